@@ -1,0 +1,133 @@
+#pragma once
+// The application record: the settings of aplikace.ini and the run-time state that
+// the start-up, the cycle, the links and the dialogs share.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "app/cislovani.h"
+#include "platform/pole.h"
+#include "platform/sdilene.h"
+
+namespace stanice {
+
+// Calibration of one measured quantity: x * Konst * Multiplikace + Offset.
+// The phase calibrations are edited by the notebook while the card thread reads them.
+struct TKalibrace {
+    sdilene<double> Konst;
+    sdilene<double> Offset;
+    sdilene<double> Multiplikace;
+
+    double pouzij(double x) const { return x * Konst * Multiplikace + Offset; }
+};
+
+// Half-wave pattern of one power percent: half-waves off, then on.
+struct pulvlna {
+    uint8_t vypnuto = 0;
+    uint8_t zapnuto = 0;
+};
+
+struct TAplikace {
+    // Files
+    std::string adresar;
+    std::string aktualni_program;
+
+    // Ports and links
+    int32_t EUROMAP_COM = 0;
+    int32_t REGULATORY_COM = 0;
+    bool neni_com_port = false;
+    sdilene<bool> euromap_bezi;
+    bool porucha_euromap = false;
+    sdilene<int32_t> euromap_watchdog;
+    // Section PORTY: the device behind "COM" + n. Read at start-up, never written back.
+    std::map<int, std::string> porty;
+
+    // Cards
+    pole<sdilene<int32_t>, 1, POCET_SKUPIN> RACK_ADRESA;
+    int32_t karty_adresa_hlavni = 0;
+    bool karty_povoleni_hlavni = false;
+    bool STYKACU = false;
+    bool DALKOVE = false;
+    pole<int32_t, 1, POCET_KARET> adresa_modulu;
+
+    // Cabinet
+    double teplota_chladice_min = 0;
+    double teplota_chladice_max = 0;
+    double teplota_chladice_havar = 0;
+    double teplota_rozvadece_min = 0;
+    double teplota_rozvadece_max = 0;
+    double teplota_rozvadece_havar = 0;
+    double konstanta = 0;
+    bool korekce_podle_cidla = false;
+    sdilene<char> Termoclanky;
+    bool Linearizovat = false;
+    int32_t interval_kontroly_teles = 0;
+    bool mereni_chladice = false;
+    bool Ventilator = false;
+    double T_chladic = 0;
+    double T_rozvadec = 0;
+
+    // Tuning values without effect
+    int32_t DELAY_Paket = 0;
+    int32_t DELAY_Wait = 0;
+    double Filtr_A = 0;
+    double Start_t = 0;
+
+    // Inputs and outputs
+    int32_t PRIRADENI_Stykac = 0;
+    int32_t PRIRADENI_Vystup = 0;
+    int32_t PRIRADENI_Ventilator = 0;
+    int32_t PRIRADENI_Dalkove_ovl = 0;
+    int32_t PRIRADENI_T_chladic = 0;
+    pole<bool, 1, 8> vstupy;
+    bool stykac = false;
+    bool vystup = false;
+
+    // Mains
+    pole<int32_t, 1, POCET_ZON> ZONA_FAZE;
+    pole<sdilene<double>, 1, 3> napeti;
+    pole<sdilene<double>, 1, 3> proudy;
+    pole<TKalibrace, 1, 3> kalibrace_U;
+    pole<TKalibrace, 1, 3> kalibrace_I;
+
+    // Passwords, in stored form; entry 0 stays empty.
+    pole<std::string, 0, 10> hesla;
+
+    // Main screen
+    bool zobraz_zadanou = false;
+    bool zobraz_vykon = false;
+    bool zobraz_proud = false;
+    int32_t zobrazeni_odpocet = 0;
+    std::string stavovy_text;
+    int32_t sekundy_od_chod = 0;
+    int32_t testovana_zona = 0;
+
+    // Last zone pass
+    bool nejaka_zona_zapnuta = false;
+    bool prekrocen_cas_havarie = false;
+    bool vse_v_toleranci = false;
+    int32_t sekundy_vypnuto = 0;
+    int32_t sekundy_zapnuto = 0;
+    bool preskocit_suseni = false;
+    pole<sdilene<bool>, 1, POCET_SKUPIN> povoleni_skupin;
+
+    // Current measurement
+    bool proudy_platne = false;
+    int32_t odpocet_platnosti = 0;
+    bool mereni_ceka = false;
+    int32_t odpocet_mereni = 0;
+    bool mereni_bezi = false;
+
+    // Tables: written at start-up before any thread runs, read-only afterwards.
+    std::array<pulvlna, 101> pulvlny{};
+    double Ts = 0;
+};
+
+// An input number names one entry of the eight-entry input image; any other
+// number reads as an input that is off.
+inline bool vstup_zapnut(const TAplikace& a, int32_t cislo_vstupu) {
+    return a.vstupy.platny(cislo_vstupu) && a.vstupy[cislo_vstupu];
+}
+
+}  // namespace stanice

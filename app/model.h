@@ -1,0 +1,31 @@
+#pragma once
+// The plant: 56 zone records, the application record and what the card bus
+// reports about each card's freshness. One instance lives for the whole run.
+#include <cstdint>
+
+#include "app/aplikace.h"
+#include "app/cislovani.h"
+#include "app/regulatory.h"
+#include "platform/pole.h"
+#include "platform/sdilene.h"
+
+namespace stanice {
+
+// Written by the card polling thread, read by the zone supervision: a card whose
+// zones would otherwise be judged on a frozen temperature is recognised by this.
+struct cerstvost_karty {
+    sdilene<bool> precteno;          // a read reply was decoded since the bus started
+    sdilene<uint32_t> cas_cteni;     // tick of the last decoded read reply
+};
+
+struct model {
+    pole<regulatory, 1, POCET_ZON> zony;
+    TAplikace aplikace;
+    pole<cerstvost_karty, 0, POCET_KARET - 1> karty;
+    sdilene<bool> sbernice_bezi;     // the card polling thread runs
+
+    regulatory& zona(int cislo) { return zony[cislo]; }
+    const regulatory& zona(int cislo) const { return zony[cislo]; }
+};
+
+}  // namespace stanice

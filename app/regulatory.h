@@ -1,0 +1,128 @@
+#pragma once
+// One zone controller record. Fields keep the names of the parameter-file keys and
+// their declared order. Fields marked sdilene<> are shared with the card polling
+// thread or the machine-link thread; everything else belongs to the main thread.
+#include <cstdint>
+#include <string>
+
+#include "platform/sdilene.h"
+
+namespace stanice {
+
+// REZIM values.
+inline constexpr int32_t VYPNUTO = 0;
+inline constexpr int32_t RUCNE = 2;
+inline constexpr int32_t AUTOMATICKY = 3;
+inline constexpr int32_t TEST_TELES = 4;
+inline constexpr int32_t AUTOLADENI_REZIM = 5;
+
+// stav_cidla values.
+inline constexpr int32_t CIDLO_PLATNE = 1;
+inline constexpr int32_t CIDLO_PREPOLOVANE = 2;
+inline constexpr int32_t CIDLO_PRERUSENE = 3;
+inline constexpr int32_t CIDLO_NEVYHODNOCENO = 5;
+
+// stav_alarmu values.
+inline constexpr int32_t ALARM_V_PASMU = 1;
+inline constexpr int32_t ALARM_POD = 2;
+inline constexpr int32_t ALARM_NAD = 3;
+inline constexpr int32_t ALARM_HAVARIJNI_TEPLOTA = 4;
+inline constexpr int32_t ALARM_HAVARIJNI_CAS = 5;
+
+// Windows colour values (red in the low byte), as the displays take them.
+inline constexpr int32_t CERVENA = 255;
+inline constexpr int32_t ZELENA = 65280;
+inline constexpr int32_t ZLUTA = 65535;
+
+struct regulatory {
+    sdilene<int32_t> hodnota_stroje;
+    double T_autoladeni = 0;
+    sdilene<double> SP_automat;
+    sdilene<double> SP_automat_standby;
+    double SP_ruc = 0;
+    double SP_sus = 0;
+    double SP_aktualni = 0;
+    double SP_cilova = 0;
+    double SP_predchozi = 0;
+    double SP_rampa = 0;
+    double T_prah_dif = 0;
+    sdilene<double> hodnota_stroje_18;
+    sdilene<double> hodnota_stroje_19;
+    double AL_dif_plus = 0;
+    double AL_dif_minus = 0;
+    double Havarijni_eplota = 0;
+    double OSC_dif_plus = 0;
+    double OSC_dif_minus = 0;
+    double OFFSET = 0;
+    double ZESILENI = 0;
+    std::string displej_text;
+    int32_t barva_displeje = 0;
+    bool posun_displeje = false;
+    sdilene<bool> povoleno_strojem;
+    sdilene<bool> standby;
+    sdilene<bool> blokovano;
+    bool automat_pozadovan = false;
+    sdilene<int32_t> stav_cidla;
+    int32_t stav_alarmu = 0;
+    sdilene<double> T_surova;
+    sdilene<double> T_skutecna;
+    int32_t Max_P_rampa = 0;
+    int32_t Max_P_provoz = 0;
+    int32_t Max_P_aktualni = 0;
+    sdilene<int32_t> P_vystup;
+    int32_t Poz_P = 0;
+    double proud = 0;
+    double Proudova_reference = 0;
+    double PID_chyba = 0;
+    double PID_P = 0;
+    double PID_I = 0;
+    double PID_D = 0;
+    double PID_vystup = 0;
+    double Rampa = 0;
+    double T_vydrz = 0;
+    double TIME_VYDRZE = 0;
+    double cas_vydrze = 0;
+    double T_standby = 0;
+    bool P_zap = false;
+    bool I_zap = false;
+    bool D_zap = false;
+    double P_Gain = 0;
+    double I_Time = 0;
+    double D_Time = 0;
+    double D_koeficient = 0;
+    double D_stav = 0;
+    double I_suma = 0;
+    double PID_max_hodnota = 0;
+    sdilene<int32_t> REZIM;
+    bool faze_rampa = false;
+    bool faze_vydrz = false;
+    bool faze_provoz = false;
+    bool AUTOLADENI = false;
+    bool konstantni_vykon = false;
+    sdilene<bool> havarie;
+    double Bezpecnostni_cas_ALL = 0;
+    double cas_nad_havarijni = 0;
+    int32_t pocet_kontrol = 0;
+    bool kontrola_bezi = false;
+    bool porucha_telesa = false;
+    double cas_kontroly = 0;
+    double T_kontroly = 0;
+    double interval_kontroly = 0;
+    double Vykon_telesa = 0;
+    double autoladeni_zisk = 0;
+    double autoladeni_perioda = 0;
+    int32_t autoladeni_citac = 0;
+    int32_t autoladeni_perioda_citac = 0;
+    int32_t autoladeni_prepnuti = 0;
+    double rele_zap = 0;
+    double rele_vyp = 0;
+    double T_min = 0;
+    double T_max = 0;
+    bool rele_stav = false;
+    bool autoladeni_bezi = false;
+    bool autoladeni_start = false;
+    int32_t test_citac = 0;
+    int32_t vysledek_testu = 0;
+};
+
+}  // namespace stanice

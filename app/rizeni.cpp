@@ -1,0 +1,201 @@
+#include "app/rizeni.h"
+
+#include <string>
+
+#include "app/zobrazeni.h"
+#include "platform/cisla.h"
+#include "regulation/pulvlny.h"
+#include "regulation/regulace_zony.h"
+#include "settings/aplikace_ini.h"
+#include "settings/parametry_regulatoru.h"
+
+namespace stanice {
+
+namespace {
+
+const char* const CHYBI_REGULATORY =
+    "NEEXISTUJE SOUBOR \"REGULATORY.INI\"!!! NENÍ MOŽNOST INICIALIZOVAT REGULÁTORY. PROGRAM BUDE UKONČEN!!!";
+const char* const CHYBI_APLIKACE =
+    "NEEXISTUJE SOUBOR \"APLIKACE.INI\"!!! NENÍ MOŽNOST INICIALIZOVAT APLIKACI. PROGRAM BUDE UKONČEN!!!";
+const char* const ZPRAVA_BEZ_PORTU = " <<Není vybrán COM port  ";
+const char* const ZPRAVA_CHLADIC = " <<Prekrocena havarijni teplota chladice nebo rozvadece";
+const char* const ZPRAVA_EUROMAP = " <<Porucha komunikace euromapu";
+
+}  // namespace
+
+rizeni::rizeni(prostredi p)
+    : modbus(m, p.cas, p.porty), euromap(m, p.cas, p.porty), p_(p) {}
+
+rizeni::~rizeni() {
+    // The threads must never outlive the records they work on.
+    modbus.zastav_modbus();
+    euromap.zastav_vlakno();
+}
+
+bool rizeni::spusteni() {
+    TAplikace& a = m.aplikace;
+    for (int i = 0; i <= 100; ++i) vypocet_pulvln_procenta(a, i);
+    a.adresar = p_.soubory.pracovni_adresar();
+
+    if (program_existuje(p_.soubory, a.adresar, "regulatory.ini")) {
+        cteni_regulatoru_z_ini(m, p_.soubory, "regulatory.ini");
+        for (regulatory& zona : m.zony) zona.REZIM = VYPNUTO;
+    } else {
+        p_.hlaseni.chyba(CHYBI_REGULATORY);
+        ukoncit_ = true;
+    }
+
+    if (p_.soubory.existuje(a.adresar + "/aplikace.ini")) {
+        cteni_aplikace_z_ini(a, p_.soubory);
+    } else {
+        p_.hlaseni.chyba(CHYBI_APLIKACE);
+        ukoncit_ = true;
+    }
+
+    restart_komunikace(false);
+    p_.obr.nastav_dalkove_viditelne(a.DALKOVE);
+    inicializace_promennych();
+    p_.obr.zobraz_program("Navolen program:  " + a.aktualni_program);
+    p_.obr.nastav_teploty_viditelne(a.mereni_chladice);
+    return !ukoncit_;
+}
+
+void rizeni::restart_komunikace(bool restart) {
+    TAplikace& a = m.aplikace;
+    if (restart) {
+        a.neni_com_port = false;
+        a.euromap_bezi = false;
+        p_.cas.spi(RESTART_CEKANI_LINKY_MS);
+        euromap.zastav_vlakno();
+        modbus.zastav_modbus();
+        p_.cas.spi(RESTART_CEKANI_SBERNICE_MS);
+    }
+
+    const std::string E = std::to_string(a.EUROMAP_COM);
+    const std::string R = std::to_string(a.REGULATORY_COM);
+    euromap.nastav_jmeno_portu("COM" + E);
+
+    try {
+        if (a.EUROMAP_COM != 0) euromap.otevri_port();
+        if (a.REGULATORY_COM != 0) modbus.spust_modbus("COM" + R);
+        euromap.spust_vlakno();
+    } catch (...) {
+        p_.hlaseni.chyba("NENÍ MOŽNOST OTEVŘÍT PORT COM " + R + "  !!! NENÍ MOŽNOST KOMUNIKACE!!!");
+        p_.hlaseni.chyba("NENÍ MOŽNOST OTEVŘÍT PORT COM" + E + "  nebo COM" + R + "  !!! NENÍ MOŽNOST KOMUNIKACE!!!");
+        a.neni_com_port = true;
+    }
+}
+
+void rizeni::inicializace_promennych() {
+    m.aplikace.Ts = 1.0;
+    for (regulatory& zona : m.zony) reset_regulatoru(zona);
+    povol_automat();
+}
+
+void rizeni::povol_automat() {
+    for (auto& povoleni : m.aplikace.povoleni_skupin) povoleni = m.aplikace.DALKOVE;
+}
+
+void rizeni::klik_chod() { m.aplikace.sekundy_od_chod = 0; }
+
+void rizeni::casovace() {
+    TAplikace& a = m.aplikace;
+    if (a.mereni_ceka) {
+        a.odpocet_mereni -= 1;
+        if (a.odpocet_mereni <= 0) a.mereni_bezi = true;
+    }
+    if (a.proudy_platne) {
+        p_.obr.povol_tlacitko_proudu();
+        a.odpocet_platnosti -= 1;
+        if (a.odpocet_platnosti <= 0) {
+            a.mereni_bezi = false;
+            a.proudy_platne = false;
+        }
+    }
+    if (a.zobrazeni_odpocet > 0) {
+        a.zobrazeni_odpocet -= 1;
+    } else {
+        a.zobraz_zadanou = false;
+        a.zobraz_vykon = false;
+        a.zobraz_proud = false;
+        a.zobrazeni_odpocet = 0;
+    }
+    a.porucha_euromap = a.euromap_watchdog.load() > HRANICE_WATCHDOGU;
+    a.euromap_watchdog.fetch_add(1);
+}
+
+void rizeni::Po_sekunde() {
+    TAplikace& a = m.aplikace;
+    casovace();
+    a.sekundy_od_chod += 1;
+
+    // Outputs from the previous pass.
+    a.stykac = a.STYKACU && !a.prekrocen_cas_havarie && a.nejaka_zona_zapnuta;
+    if (!a.nejaka_zona_zapnuta) a.vse_v_toleranci = false;
+    a.vystup = a.vse_v_toleranci;
+
+    hlavicka_obrazovky hlavicka;
+    hlavicka.Label3 = p_.cas.datum_a_cas();
+    hlavicka.Label4 = "Chladič:  " + obecny_tvar(a.T_chladic) + "°C";
+    hlavicka.Label5 = "Rozvaděč:  " + obecny_tvar(a.T_rozvadec) + "°C";
+    popis_zobrazeni(a, hlavicka);
+
+    a.stavovy_text.clear();
+    a.prekrocen_cas_havarie = false;
+    a.vse_v_toleranci = true;
+    a.nejaka_zona_zapnuta = false;
+
+    if (a.neni_com_port) a.stavovy_text += ZPRAVA_BEZ_PORTU;
+    if (a.mereni_chladice && !vstup_zapnut(a, a.PRIRADENI_T_chladic)) a.stavovy_text += ZPRAVA_CHLADIC;
+    hlavicka.dalkove_zaskrtnuto = vstup_zapnut(a, a.PRIRADENI_Dalkove_ovl);
+    p_.obr.zobraz_hlavicku(hlavicka);
+
+    const uint32_t ted = p_.cas.tick_ms();
+    for (int z = 1; z <= POCET_ZON; ++z) {
+        regulace_zony(m, z, ted);
+        p_.obr.zobraz_zonu(z, aktualizace_zony(a, m.zona(z)));
+    }
+
+    if (a.porucha_euromap && euromap.port_otevren()) {
+        a.stavovy_text += ZPRAVA_EUROMAP;
+        for (regulatory& zona : m.zony) zona.povoleno_strojem = false;
+        for (auto& povoleni : a.povoleni_skupin) povoleni = false;
+    }
+
+    p_.obr.zobraz_stavovy_radek(a.stavovy_text);
+    rozhodni_o_suseni();
+}
+
+void rizeni::rozhodni_o_suseni() {
+    TAplikace& a = m.aplikace;
+    if (a.nejaka_zona_zapnuta)
+        a.sekundy_zapnuto += 1;
+    else
+        a.sekundy_vypnuto += 1;
+
+    if (a.nejaka_zona_zapnuta && a.sekundy_vypnuto > SUSENI_VYPNUTO_S && a.sekundy_zapnuto > SUSENI_ZAPNUTO_S) {
+        a.preskocit_suseni = true;
+        for (const regulatory& zona : m.zony)
+            if (zona.REZIM == AUTOMATICKY && zona.T_skutecna < SUSENI_MIN_TEPLOTA) a.preskocit_suseni = false;
+    }
+    if (a.nejaka_zona_zapnuta && a.sekundy_zapnuto > SUSENI_ZAPNUTO_S) {
+        a.sekundy_vypnuto = 0;
+        a.sekundy_zapnuto = 0;
+        bool vsechny_ohrate = true;
+        for (const regulatory& zona : m.zony)
+            if (zona.REZIM == AUTOMATICKY && zona.T_skutecna < SUSENI_KONEC_TEPLOTA) vsechny_ohrate = false;
+        if (vsechny_ohrate) a.preskocit_suseni = false;
+    }
+}
+
+void rizeni::ukonceni() {
+    if (ukonceno_) return;
+    ukonceno_ = true;
+    m.aplikace.euromap_bezi = false;
+    p_.cas.spi(UKONCENI_CEKANI_MS);
+    modbus.zastav_modbus();
+    euromap.zastav_vlakno();
+    euromap.zavri_port();
+}
+
+}  // namespace stanice

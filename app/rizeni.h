@@ -1,0 +1,70 @@
+#pragma once
+// The station's spine: start-up, the once-a-second cycle, the communication
+// restart and the shutdown, all on the main thread. The GUI and the headless host
+// each own one instance and drive it from their one-second timer.
+#include <string>
+
+#include "app/model.h"
+#include "app/obrazovka.h"
+#include "euromap/linka.h"
+#include "modbus/sbernice.h"
+#include "platform/hlaseni.h"
+#include "platform/hodiny.h"
+#include "platform/seriovy_port.h"
+#include "platform/soubory.h"
+
+namespace stanice {
+
+// The platform pieces the logic reaches through interfaces.
+struct prostredi {
+    hodiny& cas;
+    hlaseni_operatorovi& hlaseni;
+    souborovy_system& soubory;
+    tovarna_portu& porty;
+    obrazovka& obr;
+};
+
+inline constexpr int HRANICE_WATCHDOGU = 30;  // seconds of silence before the link counts as failed
+inline constexpr int SUSENI_VYPNUTO_S = 1800;
+inline constexpr int SUSENI_ZAPNUTO_S = 20;
+inline constexpr double SUSENI_MIN_TEPLOTA = 60.0;
+inline constexpr double SUSENI_KONEC_TEPLOTA = 150.0;
+inline constexpr uint32_t RESTART_CEKANI_LINKY_MS = 2000;
+inline constexpr uint32_t RESTART_CEKANI_SBERNICE_MS = 500;
+inline constexpr uint32_t UKONCENI_CEKANI_MS = 1500;
+
+class rizeni {
+public:
+    explicit rizeni(prostredi p);
+    ~rizeni();
+    rizeni(const rizeni&) = delete;
+    rizeni& operator=(const rizeni&) = delete;
+
+    // Start-up steps 1-10 (the caller enables its one-second timer afterwards).
+    // False when a settings file was missing: the program is to end once start-up
+    // has run to its end.
+    bool spusteni();
+    void restart_komunikace(bool restart);
+    void inicializace_promennych();
+    void Po_sekunde();
+    void casovace();
+    void povol_automat();
+    void klik_chod();
+    // Shutdown order; no file is written.
+    void ukonceni();
+
+    bool ukoncit_program() const { return ukoncit_; }
+
+    model m;
+    sbernice_modbus modbus;
+    linka_euromap euromap;
+
+private:
+    void rozhodni_o_suseni();
+
+    prostredi p_;
+    bool ukoncit_ = false;
+    bool ukonceno_ = false;
+};
+
+}  // namespace stanice

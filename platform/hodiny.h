@@ -1,0 +1,28 @@
+#pragma once
+// Time as the logic sees it: a 32-bit millisecond tick that wraps, a sleep, and the
+// local date and time text. Tests replace it to cross the wrap or to skip waits.
+#include <cstdint>
+#include <string>
+
+namespace stanice {
+
+class hodiny {
+public:
+    virtual ~hodiny() = default;
+    virtual uint32_t tick_ms() = 0;
+    virtual void spi(uint32_t ms) = 0;
+    // Local short date and long time, for the main screen's header.
+    virtual std::string datum_a_cas() = 0;
+};
+
+// Milliseconds from `od` to `ted`, correct across the wrap of the tick.
+constexpr uint32_t uplynulo_ms(uint32_t od, uint32_t ted) { return ted - od; }
+
+class systemove_hodiny final : public hodiny {
+public:
+    uint32_t tick_ms() override;
+    void spi(uint32_t ms) override;
+    std::string datum_a_cas() override;
+};
+
+}  // namespace stanice

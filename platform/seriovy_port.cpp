@@ -1,0 +1,18 @@
+#include <charconv>
+
+#include "platform/seriovy_port.h"
+
+namespace stanice {
+
+std::string zarizeni_portu(const std::string& jmeno, const std::map<int, std::string>& porty) {
+    if (jmeno.size() < 4 || jmeno.compare(0, 3, "COM") != 0) return {};
+    int n = 0;
+    const char* zacatek = jmeno.data() + 3;
+    const char* konec = jmeno.data() + jmeno.size();
+    auto [p, chyba] = std::from_chars(zacatek, konec, n);
+    if (chyba != std::errc{} || p != konec || n < 1 || n > 255) return {};
+    if (auto it = porty.find(n); it != porty.end() && !it->second.empty()) return it->second;
+    return "/dev/ttyS" + std::to_string(n - 1);
+}
+
+}  // namespace stanice

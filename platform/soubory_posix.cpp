@@ -1,0 +1,111 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include "platform/soubory.h"
+
+namespace stanice {
+
+namespace {
+
+std::string slozka_souboru(const std::string& cesta) {
+    auto lomitko = cesta.find_last_of('/');
+    if (lomitko == std::string::npos) return ".";
+    if (lomitko == 0) return "/";
+    return cesta.substr(0, lomitko);
+}
+
+bool zapis_vse(int fd, const std::string& obsah) {
+    const char* p = obsah.data();
+    std::size_t zbyva = obsah.size();
+    while (zbyva > 0) {
+        ssize_t n = ::write(fd, p, zbyva);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        zbyva -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string posix_soubory::pracovni_adresar() {
+    char buf[PATH_MAX];
+    if (::getcwd(buf, sizeof buf) == nullptr) return ".";
+    return buf;
+}
+
+bool posix_soubory::existuje(const std::string& cesta) {
+    struct stat st{};
+    return ::stat(cesta.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::optional<std::string> posix_soubory::precti(const std::string& cesta) {
+    int fd = ::open(cesta.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string obsah;
+    char buf[8192];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        obsah.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return obsah;
+}
+
+bool posix_soubory::zapis_nahrazenim(const std::string& cesta, const std::string& obsah) {
+    struct stat st{};
+    mode_t prava = 0644;
+    if (::stat(cesta.c_str(), &st) == 0) {
+        // A read-only target stays untouched: a rename would replace it silently.
+        if (::access(cesta.c_str(), W_OK) != 0) return false;
+        prava = st.st_mode & 07777;
+    }
+    std::string slozka = slozka_souboru(cesta);
+    std::string docasny = cesta + ".novy-XXXXXX";
+    int fd = ::mkstemp(docasny.data());
+    if (fd < 0) return false;
+    bool ok = zapis_vse(fd, obsah) && ::fchmod(fd, prava) == 0 && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok) ok = ::rename(docasny.c_str(), cesta.c_str()) == 0;
+    if (!ok) {
+        ::unlink(docasny.c_str());
+        return false;
+    }
+    int dfd = ::open(slozka.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+bool posix_soubory::smaz(const std::string& cesta) { return ::unlink(cesta.c_str()) == 0; }
+
+std::vector<std::string> posix_soubory::seznam(const std::string& slozka) {
+    std::vector<std::string> jmena;
+    DIR* d = ::opendir(slozka.c_str());
+    if (d == nullptr) return jmena;
+    while (dirent* e = ::readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        jmena.emplace_back(e->d_name);
+    }
+    ::closedir(d);
+    return jmena;
+}
+
+}  // namespace stanice

@@ -1,0 +1,16 @@
+#pragma once
+// The controller of one zone, run once a second for zones 1..56 in order.
+#include <cstdint>
+
+#include "app/model.h"
+
+namespace stanice {
+
+// One second of zone `cislo`: mode, supervision, drying start-up, PID, display.
+// `ted` is the millisecond tick of this second (card freshness).
+void regulace_zony(model& m, int cislo, uint32_t ted);
+
+// Resets the controller state of a zone (power, phases, working set point).
+void reset_regulatoru(regulatory& zona);
+
+}  // namespace stanice

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the station needs to build, run and test,
+# and only those that are missing.
+set -euo pipefail
+
+balicky=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsodium-dev qt6-base-dev)
+chybi=()
+for b in "${balicky[@]}"; do
+  dpkg-query -W -f='${Status}' "$b" 2>/dev/null | grep -q "install ok installed" || chybi+=("$b")
+done
+if ((${#chybi[@]})); then
+  echo "Installing: ${chybi[*]}"
+  if [ "$(id -u)" -ne 0 ]; then sudo=sudo; else sudo=; fi
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${chybi[@]}"
+fi

@@ -1,0 +1,1 @@
+#include "nahradni.h"
