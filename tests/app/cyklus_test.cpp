@@ -1,0 +1,287 @@
+// The once-a-second cycle: contactor and ready outputs, timers, status line,
+// the machine-link watchdog and the decision to skip drying.
+#include <gtest/gtest.h>
+
+#include "app/rizeni.h"
+#include "app/zobrazeni.h"
+#include "nahradni.h"
+
+namespace stanice {
+namespace {
+
+using test::falesna_tovarna;
+using test::pametove_soubory;
+using test::skriptovane_hlaseni;
+using test::testovaci_hodiny;
+using test::zaznam_obrazovky;
+
+struct Cyklus : ::testing::Test {
+    testovaci_hodiny cas{1000};
+    skriptovane_hlaseni hlaseni;
+    pametove_soubory soubory;
+    falesna_tovarna porty;
+    zaznam_obrazovky obr;
+    rizeni r{prostredi{cas, hlaseni, soubory, porty, obr}};
+    model& m = r.m;
+    TAplikace& a = r.m.aplikace;
+
+    void SetUp() override {
+        for (regulatory& zona : m.zony) {
+            zona.ZESILENI = 1;
+            zona.Havarijni_eplota = 300;
+            zona.Bezpecnostni_cas_ALL = 1;
+            zona.PID_max_hodnota = 100;
+            zona.Max_P_rampa = 30;
+            zona.Max_P_provoz = 100;
+            zona.T_surova = 20;
+        }
+        a.PRIRADENI_T_chladic = 2;
+        a.PRIRADENI_Dalkove_ovl = 1;
+        r.inicializace_promennych();
+    }
+
+    // Every card has just delivered a reading, so every zone is evaluated.
+    void karty_ctou() {
+        m.sbernice_bezi = true;
+        for (auto& karta : m.karty) {
+            karta.precteno = true;
+            karta.cas_cteni = cas.tick_ms();
+        }
+    }
+
+    void sekunda() {
+        cas.posun(1000);
+        karty_ctou();
+        r.Po_sekunde();
+    }
+
+    void otevri_linku() {
+        a.EUROMAP_COM = 1;
+        r.euromap.nastav_jmeno_portu("COM1");
+        r.euromap.otevri_port();
+    }
+};
+
+TEST(Cislovani, ZonyNaSkupinyKartyAKanaly) {
+    struct {
+        int zona, skupina, karta, kanal;
+    } pripady[] = {{1, 1, 0, 0}, {8, 1, 0, 7}, {9, 2, 1, 0}, {56, 7, 6, 7}};
+    for (auto p : pripady) {
+        EXPECT_EQ(skupina_zony(p.zona), p.skupina) << p.zona;
+        EXPECT_EQ(karta_zony(p.zona), p.karta) << p.zona;
+        EXPECT_EQ(kanal_zony(p.zona), p.kanal) << p.zona;
+        EXPECT_EQ(zona_karty(p.karta, p.kanal), p.zona);
+    }
+}
+
+TEST(Model, NovyModelJeVynulovany) {
+    model m;
+    EXPECT_EQ(m.zona(1).REZIM, 0);
+    EXPECT_EQ(m.zona(56).SP_ruc, 0);
+    EXPECT_EQ(m.zona(56).SP_automat, 0);
+    EXPECT_TRUE(m.zona(7).displej_text.empty());
+    EXPECT_FALSE(m.aplikace.povoleni_skupin[7]);
+    EXPECT_TRUE(m.aplikace.hesla[10].empty());
+}
+
+TEST(Model, KopieZonyNeseVsechnaPole) {
+    regulatory zdroj;
+    zdroj.SP_ruc = 230;
+    zdroj.REZIM = RUCNE;
+    zdroj.T_surova = 123.5;
+    zdroj.displej_text = "123";
+    regulatory kopie = zdroj;
+    EXPECT_EQ(kopie.SP_ruc, 230);
+    EXPECT_EQ(kopie.REZIM, RUCNE);
+    EXPECT_EQ(kopie.T_surova, 123.5);
+    EXPECT_EQ(kopie.displej_text, "123");
+}
+
+TEST_F(Cyklus, StykacAPripravenostJsouVPrvnimCykluVypnute) {
+    a.STYKACU = true;
+    for (regulatory& zona : m.zony) zona.REZIM = RUCNE;
+    sekunda();
+    EXPECT_FALSE(a.stykac);
+    EXPECT_FALSE(a.vystup);
+    sekunda();  // the first pass had zones on
+    EXPECT_TRUE(a.stykac);
+}
+
+TEST_F(Cyklus, PoPruchoduBezZapnuteZonyJeStykacVypnutyCokolivRikaSTYKACU) {
+    a.STYKACU = true;
+    for (int i = 0; i < 3; ++i) {
+        sekunda();
+        EXPECT_FALSE(a.stykac);
+        EXPECT_FALSE(a.vystup);
+    }
+}
+
+TEST_F(Cyklus, PrekrocenyBezpecnostniCasVypinaStykacVNasledujiciSekunde) {
+    a.STYKACU = true;
+    for (regulatory& zona : m.zony) zona.REZIM = RUCNE;
+    m.zona(5).Bezpecnostni_cas_ALL = 0;
+    m.zona(5).T_surova = 310;
+    sekunda();
+    EXPECT_TRUE(a.prekrocen_cas_havarie);
+    EXPECT_FALSE(a.stykac);  // first cycle
+    sekunda();
+    EXPECT_FALSE(a.stykac) << "zones are on, but zone 5 is past its safety time";
+    m.zona(5).T_surova = 250;
+    sekunda();
+    EXPECT_FALSE(a.stykac) << "the cut acts on the pass before";
+    sekunda();
+    EXPECT_TRUE(a.stykac);
+}
+
+TEST_F(Cyklus, WatchdogLinkyHlasiPoruchuAzPriHodnote31) {
+    struct {
+        int32_t pred;
+        bool porucha;
+    } pripady[] = {{0, false}, {30, false}, {31, true}, {500, true}};
+    for (auto p : pripady) {
+        a.euromap_watchdog = p.pred;
+        r.casovace();
+        EXPECT_EQ(a.porucha_euromap, p.porucha) << p.pred;
+        EXPECT_EQ(a.euromap_watchdog, p.pred + 1);
+    }
+}
+
+TEST_F(Cyklus, PoDobremRamciSePoruchaRusiVPrvnimTiku) {
+    for (int i = 0; i < 31; ++i) r.casovace();
+    EXPECT_FALSE(a.porucha_euromap) << "31 ticks after a good frame";
+    r.casovace();
+    EXPECT_TRUE(a.porucha_euromap) << "the 32nd tick";
+    a.euromap_watchdog = 0;  // the link saw a good frame
+    r.casovace();
+    EXPECT_FALSE(a.porucha_euromap);
+}
+
+TEST_F(Cyklus, ZvolenaVelicinaVydrziDesetCykluAVJedenactemSeVraci) {
+    m.zona(3).SP_cilova = 0;
+    zobraz_zadane(a);
+    for (int i = 1; i <= 10; ++i) {
+        sekunda();
+        EXPECT_EQ(obr.hlavicka.Label1, "Požadovaná teplota") << "cycle " << i;
+        EXPECT_EQ(obr.zony[3].text, "0") << "an off zone shows the set point 0";
+        EXPECT_EQ(obr.zony[3].barva, CERVENA);
+    }
+    sekunda();
+    EXPECT_EQ(obr.hlavicka.Label1, "Skutečná teplota");
+    EXPECT_EQ(obr.zony[3].text, m.zona(3).displej_text);
+}
+
+TEST_F(Cyklus, SkutecneTeplotySeVraciHnedVDalsimTiku) {
+    zobraz_vykony(a);
+    sekunda();
+    EXPECT_EQ(obr.hlavicka.Label1, "Aktuální výkony");
+    EXPECT_EQ(obr.hlavicka.Label2, "%");
+    zobraz_skutecne(a);
+    sekunda();
+    EXPECT_EQ(obr.hlavicka.Label1, "Skutečná teplota");
+    EXPECT_EQ(obr.hlavicka.Label2, "°C");
+}
+
+TEST_F(Cyklus, StavovyRadekMaPevnePoradiAMezery) {
+    a.neni_com_port = true;
+    a.mereni_chladice = true;  // input 2 stays off: over-temperature
+    otevri_linku();
+    a.euromap_watchdog = 31;
+    m.zona(1).REZIM = RUCNE;
+    m.zona(1).T_surova = 2000;  // interrupted thermocouple
+    sekunda();
+    EXPECT_EQ(a.stavovy_text,
+              " <<Není vybrán COM port  "
+              " <<Prekrocena havarijni teplota chladice nebo rozvadece"
+              " <<Prerusen termoclanek regulatoru c:1"
+              " <<Porucha komunikace euromapu");
+    EXPECT_EQ(obr.stavovy_radek, a.stavovy_text);
+
+    a.neni_com_port = false;
+    a.vstupy[2] = true;
+    m.zona(1).REZIM = VYPNUTO;
+    a.euromap_watchdog = 0;
+    sekunda();
+    EXPECT_EQ(a.stavovy_text, "");
+    EXPECT_EQ(obr.stavovy_radek, "") << "an empty line hides the status display";
+}
+
+TEST_F(Cyklus, CislaVstupuMimoObrazVstupuCtouVypnuto) {
+    a.mereni_chladice = true;
+    for (int32_t vstup : {0, 9, -1, 1000000}) {
+        a.PRIRADENI_T_chladic = vstup;
+        a.PRIRADENI_Dalkove_ovl = vstup;
+        for (int i = 1; i <= 8; ++i) a.vstupy[i] = true;
+        sekunda();
+        EXPECT_EQ(a.stavovy_text, " <<Prekrocena havarijni teplota chladice nebo rozvadece") << vstup;
+        EXPECT_FALSE(obr.hlavicka.dalkove_zaskrtnuto) << vstup;
+    }
+    a.PRIRADENI_Dalkove_ovl = 8;
+    sekunda();
+    EXPECT_TRUE(obr.hlavicka.dalkove_zaskrtnuto);
+}
+
+TEST_F(Cyklus, VypadekLinkyOdebiraPovoleniJenPriOtevrenemPortu) {
+    a.euromap_watchdog = 100;
+    m.zona(9).povoleno_strojem = true;
+    a.povoleni_skupin[2] = true;
+    sekunda();
+    EXPECT_TRUE(m.zona(9).povoleno_strojem) << "port closed: the enables stay";
+    EXPECT_TRUE(a.povoleni_skupin[2]);
+    EXPECT_EQ(a.stavovy_text.find("euromapu"), std::string::npos);
+
+    otevri_linku();
+    sekunda();
+    EXPECT_FALSE(m.zona(9).povoleno_strojem);
+    EXPECT_FALSE(a.povoleni_skupin[2]);
+    EXPECT_EQ(m.zona(9).REZIM, VYPNUTO);
+}
+
+TEST_F(Cyklus, ChodJenRestartujePocitadlo) {
+    sekunda();
+    sekunda();
+    EXPECT_EQ(a.sekundy_od_chod, 2);
+    r.klik_chod();
+    EXPECT_EQ(a.sekundy_od_chod, 0);
+}
+
+// Drying is skipped when heating resumes after more than 30 minutes off while
+// every automatic zone is still warm (60 °C or more) but not yet at 150 °C.
+struct PripadSuseni {
+    int32_t vypnuto_pred;
+    int32_t zapnuto_po;
+    double teplota_automatu;
+    bool preskocit;
+};
+
+class RozhodnutiOSuseni : public Cyklus, public ::testing::WithParamInterface<PripadSuseni> {};
+
+TEST_P(RozhodnutiOSuseni, PodleDobyVypnutiATeplotyAutomatickychZon) {
+    const PripadSuseni p = GetParam();
+    m.zona(1).REZIM = RUCNE;
+    m.zona(2).povoleno_strojem = true;  // zone 2 runs in AUTOMATICKY
+    m.zona(2).T_surova = p.teplota_automatu;
+    a.sekundy_vypnuto = p.vypnuto_pred;
+    a.sekundy_zapnuto = p.zapnuto_po - 1;
+    sekunda();
+    ASSERT_EQ(m.zona(2).REZIM, AUTOMATICKY);
+    EXPECT_EQ(a.preskocit_suseni, p.preskocit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabulka, RozhodnutiOSuseni,
+                         ::testing::Values(PripadSuseni{1801, 21, 100, true},   // warm after a long stop
+                                           PripadSuseni{1800, 21, 100, false},  // exactly 30 minutes
+                                           PripadSuseni{1801, 20, 100, false},  // exactly 20 s of heating
+                                           PripadSuseni{1801, 21, 59.9, false},  // a cold automatic zone
+                                           PripadSuseni{1801, 21, 150, false}));  // already hot: cleared at once
+
+TEST_F(Cyklus, PoDvacetiSekundachTopeniSePocitadlaNuluji) {
+    m.zona(1).REZIM = RUCNE;
+    a.sekundy_vypnuto = 5;
+    a.sekundy_zapnuto = 20;
+    sekunda();
+    EXPECT_EQ(a.sekundy_vypnuto, 0);
+    EXPECT_EQ(a.sekundy_zapnuto, 0);
+}
+
+}  // namespace
+}  // namespace stanice

@@ -1,0 +1,144 @@
+// Start-up, communication restart and shutdown.
+#include <gtest/gtest.h>
+
+#include "app/rizeni.h"
+#include "nahradni.h"
+
+namespace stanice {
+namespace {
+
+using test::falesna_tovarna;
+using test::pametove_soubory;
+using test::skriptovane_hlaseni;
+using test::testovaci_hodiny;
+using test::zaznam_obrazovky;
+
+const char* const CHYBI_REGULATORY =
+    "NEEXISTUJE SOUBOR \"REGULATORY.INI\"!!! NENÍ MOŽNOST INICIALIZOVAT REGULÁTORY. PROGRAM BUDE UKONČEN!!!";
+const char* const CHYBI_APLIKACE =
+    "NEEXISTUJE SOUBOR \"APLIKACE.INI\"!!! NENÍ MOŽNOST INICIALIZOVAT APLIKACI. PROGRAM BUDE UKONČEN!!!";
+
+struct Spusteni : ::testing::Test {
+    testovaci_hodiny cas;
+    skriptovane_hlaseni hlaseni;
+    pametove_soubory soubory;
+    falesna_tovarna porty;
+    zaznam_obrazovky obr;
+    rizeni r{prostredi{cas, hlaseni, soubory, porty, obr}};
+    TAplikace& a = r.m.aplikace;
+
+    void regulatory_ini(const std::string& obsah = "[REGULATOR_1]\nSP_ruc=230\nREZIM=2\n") {
+        soubory.soubory["/stanice/regulatory/regulatory.ini"] = obsah;
+    }
+    void aplikace_ini(const std::string& obsah) { soubory.soubory["/stanice/aplikace.ini"] = obsah; }
+
+    std::vector<std::string> chyby() const {
+        std::vector<std::string> v;
+        for (const auto& z : hlaseni.zaznamy)
+            if (z.druh == "chyba") v.push_back(z.text);
+        return v;
+    }
+};
+
+TEST_F(Spusteni, ObaSouboryChybiDvaHlaseniAKonec) {
+    EXPECT_FALSE(r.spusteni());
+    EXPECT_TRUE(r.ukoncit_program());
+    EXPECT_EQ(chyby(), (std::vector<std::string>{CHYBI_REGULATORY, CHYBI_APLIKACE}));
+    EXPECT_EQ(a.Ts, 1.0) << "start-up runs to its end";
+}
+
+TEST_F(Spusteni, ChybiJenAplikaceIni) {
+    regulatory_ini();
+    EXPECT_FALSE(r.spusteni());
+    EXPECT_EQ(chyby(), (std::vector<std::string>{CHYBI_APLIKACE}));
+}
+
+TEST_F(Spusteni, NactePametryVypneZonyAPostaviTabulkuPulvln) {
+    regulatory_ini();
+    aplikace_ini("[COM_cislo]\nEUROMAP_COM=0\nREGULATORY_COM=0\n");
+    EXPECT_TRUE(r.spusteni());
+    EXPECT_TRUE(hlaseni.zaznamy.empty());
+    EXPECT_EQ(a.adresar, "/stanice");
+    EXPECT_EQ(a.aktualni_program, "regulatory.ini");
+    EXPECT_EQ(obr.program, "Navolen program:  regulatory.ini");
+    EXPECT_EQ(r.m.zona(1).SP_ruc, 230);
+    EXPECT_EQ(r.m.zona(1).REZIM, VYPNUTO) << "every zone starts off whatever the file holds";
+    EXPECT_EQ(a.pulvlny[100].zapnuto, 2);
+    EXPECT_FALSE(a.neni_com_port);
+}
+
+TEST_F(Spusteni, BezSbernicePoLinceStrojeBezHlaseni) {
+    regulatory_ini();
+    aplikace_ini("[COM_cislo]\nEUROMAP_COM=3\nREGULATORY_COM=0\n");
+    EXPECT_TRUE(r.spusteni());
+    EXPECT_TRUE(hlaseni.zaznamy.empty());
+    EXPECT_EQ(porty.otevreni, (std::vector<std::string>{"COM3"}));
+    EXPECT_TRUE(r.euromap.port_otevren());
+    EXPECT_TRUE(a.euromap_bezi);
+    EXPECT_FALSE(r.modbus.bezi());
+    EXPECT_FALSE(a.neni_com_port);
+}
+
+TEST_F(Spusteni, NeotevrenyPortDavaDveHlaseniAStavovouZpravu) {
+    regulatory_ini();
+    aplikace_ini("[COM_cislo]\nEUROMAP_COM=1\nREGULATORY_COM=2\n");
+    porty.nedostupne.insert("COM2");
+    EXPECT_TRUE(r.spusteni());
+    EXPECT_EQ(chyby(), (std::vector<std::string>{
+                           "NENÍ MOŽNOST OTEVŘÍT PORT COM 2  !!! NENÍ MOŽNOST KOMUNIKACE!!!",
+                           "NENÍ MOŽNOST OTEVŘÍT PORT COM1  nebo COM2  !!! NENÍ MOŽNOST KOMUNIKACE!!!"}));
+    EXPECT_TRUE(a.neni_com_port);
+    EXPECT_FALSE(a.euromap_bezi) << "the rest of the protected block is skipped";
+    r.Po_sekunde();
+    EXPECT_EQ(a.stavovy_text.rfind(" <<Není vybrán COM port  ", 0), 0u);
+}
+
+TEST_F(Spusteni, RestartCekaZastaviAZnovuOtevre) {
+    regulatory_ini();
+    aplikace_ini("[COM_cislo]\nEUROMAP_COM=1\nREGULATORY_COM=0\n");
+    porty.nedostupne.insert("COM1");
+    r.spusteni();
+    ASSERT_TRUE(a.neni_com_port);
+
+    porty.nedostupne.clear();
+    const uint64_t pred = cas.prospano();
+    r.restart_komunikace(true);
+    EXPECT_EQ(cas.prospano() - pred, 2500u);
+    EXPECT_FALSE(a.neni_com_port);
+    EXPECT_TRUE(r.euromap.port_otevren());
+    EXPECT_TRUE(a.euromap_bezi);
+
+    // An unchanged name leaves the open port as it is.
+    r.restart_komunikace(true);
+    EXPECT_EQ(porty.otevreni, (std::vector<std::string>{"COM1"}));
+    // A new number closes the port and opens the new one.
+    a.EUROMAP_COM = 4;
+    r.restart_komunikace(true);
+    EXPECT_EQ(porty.otevreni, (std::vector<std::string>{"COM1", "COM4"}));
+}
+
+TEST_F(Spusteni, UkonceniZastaviLinkuPockaAZavrePorty) {
+    regulatory_ini();
+    aplikace_ini("[COM_cislo]\nEUROMAP_COM=1\nREGULATORY_COM=0\n");
+    r.spusteni();
+    const auto soubory_pred = soubory.soubory;
+    const uint64_t pred = cas.prospano();
+    r.ukonceni();
+    EXPECT_FALSE(a.euromap_bezi);
+    EXPECT_EQ(cas.prospano() - pred, 1500u);
+    EXPECT_FALSE(r.euromap.port_otevren());
+    EXPECT_FALSE(r.modbus.bezi());
+    EXPECT_EQ(soubory.soubory, soubory_pred) << "no file is written at shutdown";
+}
+
+TEST_F(Spusteni, InicializacePovoliSkupinyPodleDalkoveho) {
+    a.DALKOVE = true;
+    r.m.zona(4).P_vystup = 50;
+    r.inicializace_promennych();
+    EXPECT_EQ(a.Ts, 1.0);
+    EXPECT_EQ(r.m.zona(4).P_vystup, 0);
+    for (int g = 1; g <= POCET_SKUPIN; ++g) EXPECT_TRUE(a.povoleni_skupin[g]);
+}
+
+}  // namespace
+}  // namespace stanice
