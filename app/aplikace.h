@@ -3,6 +3,7 @@
 // the start-up, the cycle, the links and the dialogs share.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -102,6 +103,9 @@ struct TAplikace {
     std::string stavovy_text;
     int32_t sekundy_od_chod = 0;
     int32_t testovana_zona = 0;
+    // Takes each heater-test result line while the service notebook's result list
+    // is open (the notebook sets and clears it); empty otherwise.
+    std::function<void(const std::string&)> vysledky_testu_teles;
 
     // Last zone pass
     bool nejaka_zona_zapnuta = false;
