@@ -1,5 +1,7 @@
 #pragma once
 // The controller of one zone, run once a second for zones 1..56 in order.
+// Its steps live in volba_faze.h, pid.h, kontrola_cidla.h, kontrola_alarmu.h,
+// kontrola_telesa.h, zobrazeni_stavu.h, test_telesa.h and autoladeni.h.
 #include <cstdint>
 
 #include "app/model.h"

@@ -1,0 +1,41 @@
+#include "regulation/kontrola_cidla.h"
+
+#include "app/cislovani.h"
+#include "platform/hodiny.h"
+
+namespace stanice {
+
+bool karta_cerstva(const model& m, int karta, uint32_t ted) {
+    if (!m.sbernice_bezi || !m.karty.platny(karta)) return false;
+    const cerstvost_karty& k = m.karty[karta];
+    if (!k.precteno) return false;
+    const uint32_t cas_cteni = k.cas_cteni;
+    // The bus thread may decode a reply between the moment `ted` was taken and
+    // this zone's turn; such a read lies just after `ted` and is as fresh as any.
+    return uplynulo_ms(cas_cteni, ted) <= KARTA_CERSTVA_MS || uplynulo_ms(ted, cas_cteni) <= KARTA_CERSTVA_MS;
+}
+
+void oznac_karty_ctene(model& m, uint32_t ted) {
+    for (cerstvost_karty& k : m.karty) {
+        k.cas_cteni = ted;
+        k.precteno = true;
+    }
+    m.sbernice_bezi = true;
+}
+
+int vyhodnot_termoclanek(regulatory& zona) {
+    // One reading for both the calibration and the classification: the bus thread
+    // may replace it at any moment.
+    const double R = zona.T_surova;
+    zona.T_skutecna = R * zona.ZESILENI + zona.OFFSET;
+    if (R > CIDLO_MIN && R < CIDLO_MAX) return CIDLO_PLATNE;
+    if (R > CIDLO_MAX) return CIDLO_PRERUSENE;
+    return CIDLO_PREPOLOVANE;
+}
+
+int kontrola_cidla(model& m, int cislo, uint32_t ted) {
+    if (!karta_cerstva(m, karta_zony(cislo), ted)) return CIDLO_NEVYHODNOCENO;
+    return vyhodnot_termoclanek(m.zona(cislo));
+}
+
+}  // namespace stanice

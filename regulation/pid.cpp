@@ -1,0 +1,71 @@
+#include "regulation/pid.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/cisla.h"
+
+namespace stanice {
+
+int32_t omez_procenta(double procenta) {
+    if (!(procenta > 0)) return 0;
+    if (procenta >= 100) return 100;
+    return static_cast<int32_t>(procenta);
+}
+
+int32_t omez_procenta(int32_t procenta) { return std::clamp<int32_t>(procenta, 0, 100); }
+
+void vypocet_PID(regulatory& zona, double Ts) {
+    const double e = zona.SP_aktualni - zona.T_skutecna;
+    const double M = zona.PID_max_hodnota > 0 ? zona.PID_max_hodnota : PID_MAX_VYCHOZI;
+
+    // A zero derivative time (or a zero period) leaves no derivative at all instead
+    // of a division by zero; the pole of the filter is then 0.
+    double a = 0;
+    zona.D_koeficient = 0;
+    if (zona.D_Time > 0 && Ts > 0) {
+        a = std::exp(-Ts * filtr_D / zona.D_Time);
+        zona.D_koeficient = (1 - a) * (zona.D_Time / Ts);
+    }
+
+    // No lower cap: above the set point the share turns negative and eats the integral.
+    const double p = zona.P_zap ? std::min(e * zona.P_Gain, M) : 0.0;
+
+    if (zona.I_zap) {
+        if (zona.I_Time == 0) zona.I_Time = 1.0;
+        // A non-number left by a bad setting would otherwise stick for good.
+        if (!std::isfinite(zona.I_suma)) zona.I_suma = 0;
+        // Clamped before the increment: the sum may end one step outside [0, M].
+        if (zona.I_suma >= M) zona.I_suma = M;
+        if (zona.I_suma <= 0) zona.I_suma = 0;
+        zona.I_suma += Ts / zona.I_Time * zona.P_Gain * e;
+    } else {
+        zona.I_suma = 0;
+    }
+
+    double d = 0;
+    if (zona.D_zap) {
+        const double novy_stav = a * zona.D_stav + zona.P_Gain * e;
+        d = (novy_stav - zona.D_stav) * zona.D_koeficient;
+        zona.D_stav = novy_stav;
+    } else {
+        zona.D_stav = 0;
+    }
+
+    double u = p + zona.I_suma + d;
+    if (!(u > 0)) u = 0;
+    zona.PID_vystup = u;
+
+    int32_t vykon = omez_procenta(zaokrouhli_sude(u / M * 100.0));
+    const int32_t limit =
+        omez_procenta((zona.faze_rampa || zona.faze_vydrz) ? zona.Max_P_rampa : zona.Max_P_aktualni);
+    if (vykon > limit) vykon = limit;
+    zona.P_vystup = vykon;
+
+    zona.PID_chyba = e;
+    zona.PID_P = p;
+    zona.PID_I = zona.I_suma;
+    zona.PID_D = d;
+}
+
+}  // namespace stanice

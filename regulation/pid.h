@@ -1,0 +1,28 @@
+#pragma once
+// The PID law of one zone and the bounds every written power keeps.
+#include <cstdint>
+
+#include "app/regulatory.h"
+
+namespace stanice {
+
+// Factor N of the derivative filter. 10 is the usual choice: an error step gives a
+// derivative share of at most about ten times the proportional share, which then
+// decays, so thermocouple noise never becomes a string of full-power kicks.
+inline constexpr double filtr_D = 10.0;
+
+// PID output that stands for 100 % when a zone's own value is not positive: the
+// value the parameter writers store.
+inline constexpr double PID_MAX_VYCHOZI = 100.0;
+
+// A power as an index into the half-wave table: whole percent 0..100. A value that
+// is not a number gives 0.
+int32_t omez_procenta(double procenta);
+int32_t omez_procenta(int32_t procenta);
+
+// One PID step on SP_aktualni and T_skutecna: updates the integral, the derivative
+// filter, PID_vystup, P_vystup (bounded by the limit of the drying phase) and the
+// shares the zone dialog shows.
+void vypocet_PID(regulatory& zona, double Ts);
+
+}  // namespace stanice

@@ -1,0 +1,19 @@
+#pragma once
+// The drying start-up of a zone: ramp, hold, operation, and the power limit of
+// each phase.
+#include "app/aplikace.h"
+#include "app/regulatory.h"
+
+namespace stanice {
+
+// Working set point above which the ramp never leads, relative to SP_sus (K).
+inline constexpr double RAMPA_NAD_SUSENIM = 10.0;
+
+// One second: chooses the phase, runs its step, sets Max_P_aktualni and runs the PID.
+void volba_faze(regulatory& zona, const TAplikace& a);
+// One second of the ramp toward SP_aktualni, capped at SP_sus + 10.
+void krok_rampy(regulatory& zona, double Ts);
+// One second of the hold on SP_sus; ends it after TIME_VYDRZE minutes.
+void krok_vydrze(regulatory& zona, double Ts);
+
+}  // namespace stanice
