@@ -1,6 +1,48 @@
 #include "euromap/linka.h"
 
+#include <chrono>
+
 namespace stanice {
+
+void Tkomunikace_euromap::Execute() {
+    using hodiny_vlakna = std::chrono::steady_clock;
+    const auto perioda = std::chrono::milliseconds(PERIODA_EUROMAP_MS);
+    while (m_.aplikace.euromap_bezi) {
+        const auto zacatek = hodiny_vlakna::now();
+        bool prijato = false;
+        try {
+            if (ComPort2_.pripojen()) {
+                // Waiting on the port rather than sleeping answers a request as soon
+                // as its block check is in.
+                ComPort2_.cekej_na_data(PERIODA_EUROMAP_MS);
+                while (m_.aplikace.euromap_bezi && ComPort2_.pocet_prijatych() > 0) {
+                    prijato = true;
+                    prijem_znaku();
+                }
+            }
+        } catch (...) {
+            // A port error or a failure in one frame costs that pass only; the bytes
+            // still waiting are read in the next.
+        }
+        // Real time, not the station clock: a pass that found nothing still takes its
+        // period, so a closed or failing port never turns this into a busy loop.
+        if (!prijato) std::this_thread::sleep_until(zacatek + perioda);
+    }
+}
+
+void Tkomunikace_euromap::prijem_znaku() {
+    const std::vector<uint8_t> bajt = ComPort2_.precti(1);
+    if (bajt.empty()) return;
+    if (std::optional<std::string> prijata_zprava = prijimac_.prijmi(bajt[0])) {
+        if (std::optional<std::string> odpoved = zpracuj_zpravu(m_, *prijata_zprava)) odesli_odpoved(*odpoved);
+    }
+}
+
+void Tkomunikace_euromap::odesli_odpoved(std::string_view odpoved) {
+    const std::vector<uint8_t> bajty = zaramuj_odpoved(odpoved);
+    ComPort2_.vymaz_k_odeslani();
+    ComPort2_.zapis(bajty);
+}
 
 linka_euromap::linka_euromap(model& m, hodiny& h, tovarna_portu& porty)
     : m_(m), h_(h), porty_(porty), ComPort2_(porty.vytvor()) {}
@@ -20,8 +62,9 @@ void linka_euromap::otevri_port() { ComPort2_->otevri(jmeno_portu_, nastaveni_po
 bool linka_euromap::port_otevren() const { return ComPort2_->pripojen(); }
 
 void linka_euromap::spust_vlakno() {
-    if (vlakno_.joinable()) vlakno_.join();
+    zastav_vlakno();
     m_.aplikace.euromap_bezi = true;
+    vlakno_ = std::thread([this] { Tkomunikace_euromap(m_, *ComPort2_).Execute(); });
 }
 
 void linka_euromap::zastav_vlakno() {

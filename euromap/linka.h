@@ -2,13 +2,36 @@
 // The machine link: its port (9600 Bd, even parity) and its receive thread.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "app/model.h"
+#include "euromap/protokol.h"
 #include "platform/hodiny.h"
 #include "platform/seriovy_port.h"
 
 namespace stanice {
+
+// Longest wait of one pass of the receive loop for bytes from the machine.
+inline constexpr uint32_t PERIODA_EUROMAP_MS = 10;
+
+// The receive thread's body: while euromap_bezi is set, waits up to one period
+// for bytes, then drains every byte waiting through the receiver and answers each
+// good frame. The receiver state lives as long as the thread.
+class Tkomunikace_euromap {
+public:
+    Tkomunikace_euromap(model& m, seriovy_port& port) : m_(m), ComPort2_(port) {}
+    void Execute();
+    // Takes at most one byte from the port and advances the receiver.
+    void prijem_znaku();
+    // Frames the reply unless it is ACK or NAK, clears the output buffer and writes.
+    void odesli_odpoved(std::string_view odpoved);
+
+private:
+    model& m_;
+    seriovy_port& ComPort2_;
+    prijimac_euromap prijimac_;
+};
 
 class linka_euromap {
 public:
@@ -22,8 +45,8 @@ public:
     // Opens the port under its name; does nothing when it is open. Throws chyba_portu.
     void otevri_port();
     bool port_otevren() const;
-    // Sets euromap_bezi and starts a receive thread; a previous thread, whose flag
-    // has been cleared, is joined first, so that only one ever runs.
+    // Sets euromap_bezi and starts a receive thread; a previous thread is stopped
+    // and joined first, so that only one ever runs.
     void spust_vlakno();
     // Clears euromap_bezi and waits for the thread to end.
     void zastav_vlakno();
