@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <termios.h>
+
 #include "platform/seriovy_port.h"
 
 namespace stanice {
@@ -49,6 +51,11 @@ private:
     std::string jmeno_;
     std::string zarizeni_;
 };
+
+// The line settings a port applies at open: raw 8 data bits, 1 stop bit, no flow
+// control, no hang-up on close, the rate and parity asked for. False for a rate
+// the system cannot set. (A pseudo-terminal keeps the rate but drops the parity.)
+bool priprav_termios(termios& t, const nastaveni_portu& nastaveni);
 
 class posix_tovarna_portu final : public tovarna_portu {
 public:
