@@ -18,8 +18,10 @@ public:
     virtual std::optional<std::string> precti(const std::string& cesta) = 0;
     // Writes a new file beside the target, flushes it and renames it over the
     // target. False, with the target untouched, when any step fails or the
-    // target exists but is read-only.
+    // target exists but is read-only (no write bit, whoever runs the program) or
+    // is not a regular file. A link to the target is followed, not replaced.
     virtual bool zapis_nahrazenim(const std::string& cesta, const std::string& obsah) = 0;
+    // False when the file is missing, a folder, or read-only.
     virtual bool smaz(const std::string& cesta) = 0;
     // Names of the entries of a folder, in the order the file system returns them.
     virtual std::vector<std::string> seznam(const std::string& slozka) = 0;

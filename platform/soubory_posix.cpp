@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/soubory.h"
@@ -19,6 +20,9 @@ std::string slozka_souboru(const std::string& cesta) {
     if (lomitko == 0) return "/";
     return cesta.substr(0, lomitko);
 }
+
+// Read-only in the sense of the old read-only attribute: nobody may write.
+bool ma_pravo_zapisu(const struct stat& st) { return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0; }
 
 bool zapis_vse(int fd, const std::string& obsah) {
     const char* p = obsah.data();
@@ -67,19 +71,32 @@ std::optional<std::string> posix_soubory::precti(const std::string& cesta) {
     return obsah;
 }
 
-bool posix_soubory::zapis_nahrazenim(const std::string& cesta, const std::string& obsah) {
+bool posix_soubory::zapis_nahrazenim(const std::string& cesta_zadana, const std::string& obsah) {
+    // A link (a settings file kept elsewhere) stays a link: its target is replaced.
+    std::string cesta = cesta_zadana;
     struct stat st{};
+    if (::lstat(cesta.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char skutecna[PATH_MAX];
+        if (::realpath(cesta.c_str(), skutecna) != nullptr) cesta = skutecna;
+    }
     mode_t prava = 0644;
-    if (::stat(cesta.c_str(), &st) == 0) {
+    bool existoval = ::stat(cesta.c_str(), &st) == 0;
+    if (existoval) {
+        if (!S_ISREG(st.st_mode)) return false;
         // A read-only target stays untouched: a rename would replace it silently.
-        if (::access(cesta.c_str(), W_OK) != 0) return false;
+        // The mode bits decide, not access(2), which grants everything to root.
+        if (!ma_pravo_zapisu(st) || ::access(cesta.c_str(), W_OK) != 0) return false;
         prava = st.st_mode & 07777;
     }
     std::string slozka = slozka_souboru(cesta);
     std::string docasny = cesta + ".novy-XXXXXX";
-    int fd = ::mkstemp(docasny.data());
+    int fd = ::mkostemp(docasny.data(), O_CLOEXEC);
     if (fd < 0) return false;
-    bool ok = zapis_vse(fd, obsah) && ::fchmod(fd, prava) == 0 && ::fsync(fd) == 0;
+    bool ok = zapis_vse(fd, obsah) && ::fchmod(fd, prava) == 0;
+    // Root editing a file of the operator's account leaves it the operator's.
+    if (ok && existoval && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()))
+        (void)!::fchown(fd, st.st_uid, st.st_gid);
+    ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = ::rename(docasny.c_str(), cesta.c_str()) == 0;
     if (!ok) {
@@ -94,7 +111,13 @@ bool posix_soubory::zapis_nahrazenim(const std::string& cesta, const std::string
     return true;
 }
 
-bool posix_soubory::smaz(const std::string& cesta) { return ::unlink(cesta.c_str()) == 0; }
+bool posix_soubory::smaz(const std::string& cesta) {
+    // A read-only file is kept, as the panel's file system always did.
+    struct stat st{};
+    if (::lstat(cesta.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    if (S_ISREG(st.st_mode) && !ma_pravo_zapisu(st)) return false;
+    return ::unlink(cesta.c_str()) == 0;
+}
 
 std::vector<std::string> posix_soubory::seznam(const std::string& slozka) {
     std::vector<std::string> jmena;

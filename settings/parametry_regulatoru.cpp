@@ -1,18 +1,190 @@
 #include "settings/parametry_regulatoru.h"
 
+#include "platform/ini_soubor.h"
+#include "settings/soubory_nastaveni.h"
+
 namespace stanice {
 
-void cteni_regulatoru_z_ini(model& m, souborovy_system& soubory, const std::string& jmeno) {
-    (void)soubory;
-    m.aplikace.aktualni_program = jmeno;
+namespace {
+
+constexpr const char* VYCHOZI_PROGRAM = "regulatory.ini";
+constexpr const char* NELZE_PREPSAT = "SOUBOR  REGULATORY.INI NELZE PŘEPSAT???  ";
+
+std::string sekce_zony(int z) { return "REGULATOR_" + std::to_string(z); }
+
+bool je_vychozi_program(const std::string& jmeno) { return mala_pismena(jmeno) == VYCHOZI_PROGRAM; }
+
+// The path a read or write of `jmeno` uses: the file on disk when there is one
+// (in any case), else a new file of exactly that name.
+std::string cesta_programu(souborovy_system& soubory, const std::string& adresar, const std::string& jmeno) {
+    auto na_disku = najdi_program(soubory, adresar, jmeno);
+    return slozka_programu(adresar) + "/" + (na_disku ? *na_disku : jmeno);
 }
 
-}  // namespace stanice
+void cti_zonu(const ini_soubor& ini, const std::string& s, regulatory& r) {
+    r.SP_ruc = ini.cti_desetinne(s, "SP_ruc", 0);
+    r.SP_automat = r.SP_ruc;
+    r.SP_automat_standby = r.SP_ruc;
+    r.SP_sus = ini.cti_desetinne(s, "SP_sus", 0);
+    r.T_prah_dif = ini.cti_desetinne(s, "T_prah_dif", 0);
+    r.AL_dif_plus = ini.cti_desetinne(s, "AL_dif_plus", 0);
+    r.AL_dif_minus = ini.cti_desetinne(s, "AL_dif_minus", 0);
+    r.OSC_dif_plus = ini.cti_desetinne(s, "OSC_dif_plus", 0);
+    r.OSC_dif_minus = ini.cti_desetinne(s, "OSC_dif_minus", 0);
+    r.Max_P_rampa = ini.cti_cele(s, "Max_P_rampa", 0);
+    r.Max_P_provoz = ini.cti_cele(s, "Max_P_provoz", 0);
+    r.Poz_P = ini.cti_cele(s, "Poz_P", 0);
+    r.Proudova_reference = ini.cti_cele(s, "Proudova_reference", 30);
+    r.Rampa = ini.cti_desetinne(s, "Rampa", 0);
+    r.T_vydrz = ini.cti_desetinne(s, "T_vydrz", 0);
+    r.T_standby = ini.cti_desetinne(s, "T_standby", 0);
+    r.P_Gain = ini.cti_desetinne(s, "P_Gain", 0);
+    r.I_Time = ini.cti_desetinne(s, "I_Time", 0);
+    r.D_Time = ini.cti_desetinne(s, "D_Time", 0);
+    r.OFFSET = ini.cti_desetinne(s, "OFFSET", 0);
+    r.ZESILENI = ini.cti_desetinne(s, "ZESILENI", 1);
+    r.TIME_VYDRZE = ini.cti_desetinne(s, "TIME_VYDRZE", 0);
+    r.PID_max_hodnota = ini.cti_desetinne(s, "PID_max_hodnota", 10000);
+    r.Bezpecnostni_cas_ALL = ini.cti_desetinne(s, "Bezpecnostni_cas_ALL", 0);
+    r.Havarijni_eplota = ini.cti_desetinne(s, "Havarijni_eplota", 300);
+    r.REZIM = ini.cti_cele(s, "REZIM", 0);
+    r.P_zap = ini.cti_bool(s, "P_zap", true);
+    r.I_zap = ini.cti_bool(s, "I_zap", true);
+    r.D_zap = ini.cti_bool(s, "D_zap", false);
+    r.AUTOLADENI = ini.cti_bool(s, "AUTOLADENI", true);
+    r.automat_pozadovan = r.REZIM == AUTOMATICKY;
+    r.Vykon_telesa = ini.cti_desetinne(s, "Vykon_telesa", 0);
+}
 
-namespace stanice {
+void zapis_zonu(ini_soubor& ini, const std::string& s, const regulatory& r) {
+    ini.zapis_desetinne(s, "SP_ruc", r.SP_ruc);
+    ini.zapis_desetinne(s, "SP_sus", r.SP_sus);
+    ini.zapis_desetinne(s, "T_prah_dif", r.T_prah_dif);
+    ini.zapis_desetinne(s, "AL_dif_plus", r.AL_dif_plus);
+    ini.zapis_desetinne(s, "AL_dif_minus", r.AL_dif_minus);
+    ini.zapis_desetinne(s, "OSC_dif_plus", r.OSC_dif_plus);
+    ini.zapis_desetinne(s, "OSC_dif_minus", r.OSC_dif_minus);
+    // Integral values in the decimal form are plain integers ("80"), which the
+    // reader takes back as integers.
+    ini.zapis_desetinne(s, "Max_P_rampa", r.Max_P_rampa);
+    ini.zapis_desetinne(s, "Max_P_provoz", r.Max_P_provoz);
+    ini.zapis_desetinne(s, "Poz_P", r.Poz_P);
+    ini.zapis_desetinne(s, "Rampa", r.Rampa);
+    ini.zapis_desetinne(s, "Proudova_reference", r.Proudova_reference);
+    ini.zapis_desetinne(s, "T_vydrz", r.T_vydrz);
+    ini.zapis_desetinne(s, "T_standby", r.T_standby);
+    ini.zapis_desetinne(s, "P_Gain", r.P_Gain);
+    ini.zapis_desetinne(s, "I_Time", r.I_Time);
+    ini.zapis_desetinne(s, "D_Time", r.D_Time);
+    ini.zapis_desetinne(s, "OFFSET", r.OFFSET);
+    ini.zapis_desetinne(s, "ZESILENI", r.ZESILENI);
+    ini.zapis_desetinne(s, "TIME_VYDRZE", r.TIME_VYDRZE);
+    ini.zapis_desetinne(s, "PID_max_hodnota", 100);
+    ini.zapis_desetinne(s, "Bezpecnostni_cas_ALL", r.Bezpecnostni_cas_ALL);
+    ini.zapis_desetinne(s, "Havarijni_eplota", r.Havarijni_eplota);
+    ini.zapis_cele(s, "REZIM", r.REZIM);
+    ini.zapis_bool(s, "P_zap", r.P_zap);
+    ini.zapis_bool(s, "I_zap", r.I_zap);
+    ini.zapis_bool(s, "D_zap", r.D_zap);
+    ini.zapis_bool(s, "AUTOLADENI", r.AUTOLADENI);
+    ini.zapis_desetinne(s, "Vykon_telesa", r.Vykon_telesa);
+}
+
+}  // namespace
+
+bool platne_jmeno_programu(const std::string& jmeno) {
+    if (jmeno.empty() || jmeno == "." || jmeno.find("..") != std::string::npos) return false;
+    for (unsigned char c : jmeno)
+        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7F) return false;
+    return true;
+}
+
+std::optional<std::string> najdi_program(souborovy_system& soubory, const std::string& adresar,
+                                         const std::string& jmeno) {
+    if (!platne_jmeno_programu(jmeno)) return std::nullopt;
+    const std::string slozka = slozka_programu(adresar);
+    if (soubory.existuje(slozka + "/" + jmeno)) return jmeno;
+    const std::string hledane = mala_pismena(jmeno);
+    for (const std::string& na_disku : soubory.seznam(slozka))
+        if (mala_pismena(na_disku) == hledane && soubory.existuje(slozka + "/" + na_disku)) return na_disku;
+    return std::nullopt;
+}
 
 bool program_existuje(souborovy_system& soubory, const std::string& adresar, const std::string& jmeno) {
-    return soubory.existuje(adresar + "/regulatory/" + jmeno);
+    return najdi_program(soubory, adresar, jmeno).has_value();
+}
+
+bool cteni_regulatoru_z_ini(model& m, souborovy_system& soubory, const std::string& jmeno) {
+    if (!platne_jmeno_programu(jmeno)) return false;
+    TAplikace& a = m.aplikace;
+    a.aktualni_program = jmeno;
+    const ini_soubor ini = nacti_ini(soubory, cesta_programu(soubory, a.adresar, jmeno));
+    for (int z = 1; z <= POCET_ZON; ++z) cti_zonu(ini, sekce_zony(z), m.zona(z));
+    return true;
+}
+
+bool zapis_regulatoru_do_ini(model& m, souborovy_system& soubory, hlaseni_operatorovi& hlaseni,
+                             const std::string& jmeno, const postup_zapisu& postup) {
+    auto hlas_postup = [&](int z) {
+        if (postup) postup(z);
+    };
+    if (!platne_jmeno_programu(jmeno)) {
+        hlaseni.chyba(NEPLATNE_JMENO_PROGRAMU);
+        return false;
+    }
+    TAplikace& a = m.aplikace;
+    a.aktualni_program = jmeno;
+    if (je_vychozi_program(jmeno)) {
+        hlaseni.zprava(NELZE_PREPSAT);
+        hlas_postup(0);
+        return false;
+    }
+    bool ok = zmen_soubor(soubory, hlaseni, cesta_programu(soubory, a.adresar, jmeno), [&](ini_soubor& ini) {
+        for (int z = 1; z <= POCET_ZON; ++z) {
+            zapis_zonu(ini, sekce_zony(z), m.zona(z));
+            hlas_postup(z);
+        }
+    });
+    hlas_postup(0);
+    return ok;
+}
+
+bool uloz_pid_zony(const model& m, souborovy_system& soubory, hlaseni_operatorovi& hlaseni, int zona) {
+    const TAplikace& a = m.aplikace;
+    if (zona < 1 || zona > POCET_ZON) return false;
+    if (!platne_jmeno_programu(a.aktualni_program)) {
+        hlaseni.chyba(NEPLATNE_JMENO_PROGRAMU);
+        return false;
+    }
+    const regulatory& r = m.zona(zona);
+    const std::string s = sekce_zony(zona);
+    return zmen_soubor(soubory, hlaseni, cesta_programu(soubory, a.adresar, a.aktualni_program), [&](ini_soubor& ini) {
+        ini.zapis_desetinne(s, "P_Gain", r.P_Gain);
+        ini.zapis_desetinne(s, "I_Time", r.I_Time);
+        ini.zapis_desetinne(s, "D_Time", r.D_Time);
+        ini.zapis_desetinne(s, "OFFSET", r.OFFSET);
+        ini.zapis_desetinne(s, "ZESILENI", r.ZESILENI);
+        ini.zapis_bool(s, "P_zap", r.P_zap);
+        ini.zapis_bool(s, "I_zap", r.I_zap);
+        ini.zapis_bool(s, "D_zap", r.D_zap);
+    });
+}
+
+bool uloz_zonu_pri_zavreni(const model& m, souborovy_system& soubory, hlaseni_operatorovi& hlaseni, int zona) {
+    const TAplikace& a = m.aplikace;
+    if (!a.DALKOVE || je_vychozi_program(a.aktualni_program)) return true;
+    if (zona < 1 || zona > POCET_ZON) return false;
+    if (!platne_jmeno_programu(a.aktualni_program)) {
+        hlaseni.chyba(NEPLATNE_JMENO_PROGRAMU);
+        return false;
+    }
+    const regulatory& r = m.zona(zona);
+    const std::string s = sekce_zony(zona);
+    return zmen_soubor(soubory, hlaseni, cesta_programu(soubory, a.adresar, a.aktualni_program), [&](ini_soubor& ini) {
+        ini.zapis_desetinne(s, "SP_ruc", r.SP_ruc);
+        ini.zapis_cele(s, "REZIM", r.REZIM);
+        ini.zapis_cele(s, "Poz_P", r.Poz_P);
+    });
 }
 
 }  // namespace stanice

@@ -1,21 +1,58 @@
 #pragma once
 // Controller parameter files in folder "regulatory": regulatory.ini and recipes.
+// A file name is looked up without regard to case, as the panel's file system
+// always did: "FORMA1.INI" finds forma1.ini and saving replaces that file.
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "app/model.h"
+#include "platform/hlaseni.h"
 #include "platform/soubory.h"
 
 namespace stanice {
 
-// Reads all 56 zone sections of file `jmeno` in folder regulatory;
-// aktualni_program := jmeno. A missing file reads as all defaults.
-void cteni_regulatoru_z_ini(model& m, souborovy_system& soubory, const std::string& jmeno);
+// Error box for a name that would lead out of folder regulatory.
+inline constexpr const char* NEPLATNE_JMENO_PROGRAMU =
+    "NEPLATNÉ JMÉNO SOUBORU!!! JMÉNO NESMÍ OBSAHOVAT \"/\", \"\\\", \"..\" ANI ŘÍDICÍ ZNAKY!!!";
 
-}  // namespace stanice
+// A name that stays inside folder regulatory: not empty, no path separator, no
+// "..", no control character or NUL.
+bool platne_jmeno_programu(const std::string& jmeno);
 
-namespace stanice {
+// The name of file `jmeno` in folder regulatory as it is on disk (the exact name
+// first, else the first entry that differs only in case); nothing when there is
+// no such file or the name is not valid.
+std::optional<std::string> najdi_program(souborovy_system& soubory, const std::string& adresar,
+                                         const std::string& jmeno);
 
 // Whether parameter file `jmeno` exists in folder regulatory of `adresar`.
 bool program_existuje(souborovy_system& soubory, const std::string& adresar, const std::string& jmeno);
+
+// Reads all 56 zone sections of file `jmeno` in folder regulatory;
+// aktualni_program := jmeno. A missing file reads as all defaults. A name that is
+// not valid is refused: false, nothing read, nothing changed.
+bool cteni_regulatoru_z_ini(model& m, souborovy_system& soubory, const std::string& jmeno);
+
+// Progress of the whole-file writer: called with each zone number after that
+// zone's keys, then with 0 when the writer ends (written or not).
+using postup_zapisu = std::function<void(int zona)>;
+
+// Writes all keys of all 56 zones into file `jmeno` of folder regulatory;
+// aktualni_program := jmeno, also when it refuses. "regulatory.ini" (any case) is
+// refused with the notice "SOUBOR  REGULATORY.INI NELZE PŘEPSAT???  ". True when
+// the file was written.
+bool zapis_regulatoru_do_ini(model& m, souborovy_system& soubory, hlaseni_operatorovi& hlaseni,
+                             const std::string& jmeno, const postup_zapisu& postup = {});
+
+// The zone dialog's "ULOŽIT" of the PID page: the PID constants, the calibration
+// and the three term switches of zone `zona` into the current program, whatever
+// its name (the one way regulatory.ini changes).
+bool uloz_pid_zony(const model& m, souborovy_system& soubory, hlaseni_operatorovi& hlaseni, int zona);
+
+// Closing the zone dialog: while DALKOVE, SP_ruc, REZIM and Poz_P of zone `zona`
+// into the current program unless that is regulatory.ini. True when nothing had
+// to be written or the write succeeded.
+bool uloz_zonu_pri_zavreni(const model& m, souborovy_system& soubory, hlaseni_operatorovi& hlaseni, int zona);
 
 }  // namespace stanice

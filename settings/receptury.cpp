@@ -1,0 +1,71 @@
+#include "settings/receptury.h"
+
+#include "settings/soubory_nastaveni.h"
+
+namespace stanice {
+
+namespace {
+
+constexpr const char* PRIPONA = ".INI";
+constexpr const char* PREPSAT = "SOUBOR S TÍMHLE JMÉNEM JIŽ EXITUJE. CHCETE JEJ PŘEPSAT???";
+constexpr const char* NEEXISTUJE = "SOUBOR S TÍMHLE JMÉNEM NEXITUJE!!!";
+constexpr const char* NELZE_SMAZAT = "SOUBOR  REGULATORY.INI NELZE SMAZAT???  ";
+
+bool over_jmeno(hlaseni_operatorovi& hlaseni, const std::string& jmeno) {
+    if (platne_jmeno_programu(jmeno)) return true;
+    hlaseni.chyba(NEPLATNE_JMENO_PROGRAMU);
+    return false;
+}
+
+}  // namespace
+
+std::vector<std::string> seznam_programu(souborovy_system& soubory, const std::string& adresar) {
+    std::vector<std::string> jmena;
+    for (std::string& jmeno : soubory.seznam(slozka_programu(adresar))) {
+        if (jmeno.size() >= 4 && mala_pismena(jmeno.substr(jmeno.size() - 4)) == ".ini")
+            jmena.push_back(std::move(jmeno));
+    }
+    return jmena;
+}
+
+bool nacti_program(model& m, souborovy_system& soubory, hlaseni_operatorovi& hlaseni, const std::string& jmeno) {
+    if (!over_jmeno(hlaseni, jmeno)) return false;
+    if (!hlaseni.otazka("CHCETE OPRAVDU NAČÍST SOUBOR   " + jmeno + "  ?")) return false;
+    return cteni_regulatoru_z_ini(m, soubory, jmeno);
+}
+
+bool nacti_program_tlacitkem(model& m, souborovy_system& soubory, hlaseni_operatorovi& hlaseni,
+                             const std::string& popis) {
+    const std::string jmeno = popis + PRIPONA;
+    if (!over_jmeno(hlaseni, jmeno)) return false;
+    if (!program_existuje(soubory, m.aplikace.adresar, jmeno)) {
+        hlaseni.zprava(NEEXISTUJE);
+        return false;
+    }
+    return cteni_regulatoru_z_ini(m, soubory, jmeno);
+}
+
+bool uloz_program(model& m, souborovy_system& soubory, hlaseni_operatorovi& hlaseni, const std::string& text,
+                  const postup_zapisu& postup) {
+    if (text.empty()) return false;
+    const std::string jmeno = text + PRIPONA;
+    if (!over_jmeno(hlaseni, jmeno)) return false;
+    if (program_existuje(soubory, m.aplikace.adresar, jmeno) && !hlaseni.otazka(PREPSAT)) return false;
+    return zapis_regulatoru_do_ini(m, soubory, hlaseni, jmeno, postup);
+}
+
+bool smaz_program(const std::string& adresar, souborovy_system& soubory, hlaseni_operatorovi& hlaseni,
+                  const std::string& jmeno) {
+    if (jmeno.empty()) return false;
+    if (!over_jmeno(hlaseni, jmeno)) return false;
+    if (mala_pismena(jmeno) == "regulatory.ini") {
+        hlaseni.zprava(NELZE_SMAZAT);
+        return false;
+    }
+    if (!hlaseni.otazka("CHCETE OPRAVDU ODSTRANIT SOUBOR   " + jmeno + "  ??? ")) return false;
+    auto na_disku = najdi_program(soubory, adresar, jmeno);
+    if (!na_disku) return false;
+    return soubory.smaz(slozka_programu(adresar) + "/" + *na_disku);
+}
+
+}  // namespace stanice
