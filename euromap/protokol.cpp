@@ -267,7 +267,8 @@ std::string format_hodnoty(double x) {
     auto [konec, chyba] = std::to_chars(text, text + sizeof text, r, std::chars_format::general, 15);
     if (chyba != std::errc{}) return NULOVE_POLE;
     const std::size_t delka = static_cast<std::size_t>(konec - text);
-    if (delka > DELKA_POLE) return NULOVE_POLE;
+    // An exponent form ("1e+15") would read as a small number on the machine's side.
+    if (delka > DELKA_POLE || std::string_view(text, delka).find('e') != std::string_view::npos) return NULOVE_POLE;
     return std::string(DELKA_POLE - delka, '0') + std::string(text, delka);
 }
 
