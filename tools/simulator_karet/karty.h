@@ -1,0 +1,215 @@
+#pragma once
+// Seven combined measurement and output cards as Modbus RTU slaves on one bus.
+// Each answers function 4 (23 input registers: eight thermocouple microvolt values
+// as signed 32-bit, the cold junction ×100, three measurement channels as signed
+// 32-bit) and function 16 (11 holding registers: eight half-wave patterns, then
+// output registers 8, 9, 10). The frame logic is here, apart from the port, so
+// that tests can drive it byte by byte.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <span>
+#include <vector>
+
+#include "modbus/ramce.h"
+#include "tools/simulator_karet/zavod.h"
+
+namespace stanice::nastroje {
+
+inline constexpr int VSTUPNICH_REGISTRU = 23;
+inline constexpr int VYSTUPNICH_REGISTRU = 11;
+
+// Modbus exception codes.
+inline constexpr uint8_t NEZNAMA_FUNKCE = 0x01;
+inline constexpr uint8_t NEPLATNA_ADRESA = 0x02;
+inline constexpr uint8_t NEPLATNA_HODNOTA = 0x03;
+
+// Faults a card's interface can be given at run time.
+struct chovani_karty {
+    bool tiche = false;          // answers nothing (dead card, cut cable)
+    double podil_vadnych_crc = 0;  // share of replies sent with a damaged CRC
+    int davky = 1;               // a reply leaves in this many bursts…
+    int mezera_ms = 0;           // …with this silence between them
+};
+
+// How the measurement channels are put on the wire: the card sends (x · meritko)²
+// so that the station's square root gives x · meritko; the station's calibration
+// then divides by meritko (Konst = 1/meritko).
+struct meritka_kanalu {
+    double napeti = 10.0;   // 230 V → 2300² raw
+    double proud = 100.0;   // 1 A → 100² raw
+};
+
+struct odpoved_karty {
+    std::vector<uint8_t> data;  // empty: no reply
+    int karta = -1;             // index 0..6 of the card that answers
+};
+
+class karty {
+public:
+    karty(zavod& z, std::array<uint8_t, KARET> adresy, meritka_kanalu meritka = {})
+        : zavod_(z), adresy_(adresy), meritka_(meritka) {}
+
+    // Length of the first frame in `b` once it is complete, 0 while more bytes
+    // are needed, -1 when the length cannot be known (a function this card does
+    // not speak: the frame then ends with the line's silence).
+    static int delka_ramce(std::span<const uint8_t> b) {
+        if (b.size() < 2) return 0;
+        if (b[1] == FUNKCE_CTENI) return b.size() >= 8 ? 8 : 0;
+        if (b[1] == FUNKCE_ZAPISU) {
+            if (b.size() < 7) return 0;
+            const int n = 9 + b[6];
+            return static_cast<int>(b.size()) >= n ? n : 0;
+        }
+        return -1;
+    }
+
+    // One whole frame off the bus. Frames with a wrong CRC, for another address,
+    // or for a silent card get no reply; a broadcast write reaches every card
+    // that listens and gets no reply either.
+    odpoved_karty zpracuj(std::span<const uint8_t> ramec) {
+        odpoved_karty o;
+        if (ramec.size() < 4) return o;
+        const uint16_t crc = vypocet_crc(ramec);
+        if (ramec[ramec.size() - 2] != (crc & 0xFF) || ramec[ramec.size() - 1] != (crc >> 8)) {
+            ++statistika_.vadne_dotazy;
+            return o;
+        }
+        const uint8_t adresa = ramec[0];
+        const uint8_t funkce = ramec[1];
+        if (adresa == 0) {
+            if (funkce == FUNKCE_ZAPISU)
+                for (int k = 0; k < KARET; ++k)
+                    if (!chovani_[k].tiche) zapis(k, ramec);
+            return o;
+        }
+        for (int k = 0; k < KARET; ++k) {
+            if (adresy_[k] != adresa) continue;
+            ++statistika_.dotazy[k];
+            if (chovani_[k].tiche) return o;
+            o.karta = k;
+            if (funkce == FUNKCE_CTENI)
+                o.data = cteni(k, ramec);
+            else if (funkce == FUNKCE_ZAPISU)
+                o.data = zapis(k, ramec);
+            else
+                o.data = vyjimka(adresa, funkce, NEZNAMA_FUNKCE);
+            if (chovani_[k].podil_vadnych_crc > 0 && rovnomerne_(nahoda_) < chovani_[k].podil_vadnych_crc) {
+                o.data.back() ^= 0x5A;
+                ++statistika_.poskozene[k];
+            }
+            ++statistika_.odpovedi[k];
+            return o;
+        }
+        return o;
+    }
+
+    // The 23 input registers of card k as they are at this moment.
+    std::array<uint16_t, VSTUPNICH_REGISTRU> vstupni_registry(int k) {
+        std::array<uint16_t, VSTUPNICH_REGISTRU> r{};
+        auto dvojslovo = [&r](int i, int32_t v) {
+            const auto u = static_cast<uint32_t>(v);
+            r[i] = static_cast<uint16_t>(u >> 16);
+            r[i + 1] = static_cast<uint16_t>(u & 0xFFFF);
+        };
+        for (int j = 0; j < 8; ++j) dvojslovo(2 * j, zavod_.napeti_kanalu(8 * k + j + 1));
+        const double cj = std::round(zavod_.studeny_konec(k) * 100.0);
+        r[16] = static_cast<uint16_t>(std::clamp(cj, 0.0, 65535.0));
+        for (int m = 0; m < 3; ++m) dvojslovo(17 + 2 * m, merici_kanal(k, m));
+        return r;
+    }
+
+    // Raw value of measurement channel m of card k: phase voltages on the second
+    // card, phase currents on the third, nothing on the others.
+    int32_t merici_kanal(int k, int m) const {
+        double x = 0;
+        if (k == 1) x = zavod_.napeti_faze(m + 1) * meritka_.napeti;
+        else if (k == 2) x = zavod_.proud_faze(m + 1) * meritka_.proud;
+        const double v = std::round(x * x);
+        return static_cast<int32_t>(std::min(v, 2147483647.0));
+    }
+
+    chovani_karty& chovani(int k) { return chovani_[k]; }
+    const std::array<uint8_t, KARET>& adresy() const { return adresy_; }
+    // Output registers 8..10 as the station last wrote them.
+    const std::array<uint16_t, 3>& vystupy(int k) const { return vystupy_[k]; }
+
+    struct statistika {
+        std::array<uint64_t, KARET> dotazy{};
+        std::array<uint64_t, KARET> odpovedi{};
+        std::array<uint64_t, KARET> poskozene{};
+        std::array<uint64_t, KARET> zapisy{};
+        uint64_t vadne_dotazy = 0;
+    };
+    const statistika& stat() const { return statistika_; }
+
+private:
+    static void pripoj_crc(std::vector<uint8_t>& r) {
+        r.push_back(0);
+        r.push_back(0);
+        const uint16_t crc = vypocet_crc(r);
+        r[r.size() - 2] = static_cast<uint8_t>(crc & 0xFF);
+        r[r.size() - 1] = static_cast<uint8_t>(crc >> 8);
+    }
+
+    static std::vector<uint8_t> vyjimka(uint8_t adresa, uint8_t funkce, uint8_t kod) {
+        std::vector<uint8_t> r{adresa, static_cast<uint8_t>(funkce | 0x80), kod};
+        pripoj_crc(r);
+        return r;
+    }
+
+    static uint16_t slovo(std::span<const uint8_t> b, std::size_t i) {
+        return static_cast<uint16_t>((b[i] << 8) | b[i + 1]);
+    }
+
+    std::vector<uint8_t> cteni(int k, std::span<const uint8_t> ramec) {
+        const uint8_t adresa = ramec[0];
+        if (ramec.size() != 8) return vyjimka(adresa, FUNKCE_CTENI, NEPLATNA_HODNOTA);
+        const unsigned od = slovo(ramec, 2);
+        const unsigned pocet = slovo(ramec, 4);
+        if (pocet < 1 || pocet > 125) return vyjimka(adresa, FUNKCE_CTENI, NEPLATNA_HODNOTA);
+        if (od + pocet > VSTUPNICH_REGISTRU) return vyjimka(adresa, FUNKCE_CTENI, NEPLATNA_ADRESA);
+        const auto r = vstupni_registry(k);
+        std::vector<uint8_t> o{adresa, FUNKCE_CTENI, static_cast<uint8_t>(2 * pocet)};
+        for (unsigned i = od; i < od + pocet; ++i) {
+            o.push_back(static_cast<uint8_t>(r[i] >> 8));
+            o.push_back(static_cast<uint8_t>(r[i] & 0xFF));
+        }
+        pripoj_crc(o);
+        return o;
+    }
+
+    std::vector<uint8_t> zapis(int k, std::span<const uint8_t> ramec) {
+        const uint8_t adresa = ramec[0];
+        const unsigned od = slovo(ramec, 2);
+        const unsigned pocet = slovo(ramec, 4);
+        if (pocet < 1 || pocet > 123 || ramec[6] != 2 * pocet || ramec.size() != 9 + 2 * pocet)
+            return vyjimka(adresa, FUNKCE_ZAPISU, NEPLATNA_HODNOTA);
+        if (od + pocet > VYSTUPNICH_REGISTRU) return vyjimka(adresa, FUNKCE_ZAPISU, NEPLATNA_ADRESA);
+        for (unsigned i = 0; i < pocet; ++i) {
+            const unsigned reg = od + i;
+            const uint16_t v = slovo(ramec, 7 + 2 * i);
+            if (reg < 8)
+                zavod_.nastav_vzor(8 * k + static_cast<int>(reg) + 1, v);
+            else
+                vystupy_[k][reg - 8] = v;
+        }
+        ++statistika_.zapisy[k];
+        std::vector<uint8_t> o(ramec.begin(), ramec.begin() + 6);
+        pripoj_crc(o);
+        return o;
+    }
+
+    zavod& zavod_;
+    std::array<uint8_t, KARET> adresy_;
+    meritka_kanalu meritka_;
+    std::array<chovani_karty, KARET> chovani_{};
+    std::array<std::array<uint16_t, 3>, KARET> vystupy_{};
+    statistika statistika_;
+    std::mt19937 nahoda_{7};
+    std::uniform_real_distribution<double> rovnomerne_{0.0, 1.0};
+};
+
+}  // namespace stanice::nastroje
