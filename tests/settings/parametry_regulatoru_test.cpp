@@ -1,0 +1,241 @@
+#include "settings/parametry_regulatoru.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/ini_soubor.h"
+#include "spolecne/nahradni.h"
+
+namespace stanice {
+namespace {
+
+using test::pametove_soubory;
+using test::skriptovane_hlaseni;
+
+const std::string SLOZKA = "/stanice/regulatory/";
+
+class ParametryRegulatoru : public ::testing::Test {
+protected:
+    ParametryRegulatoru() { m.aplikace.adresar = "/stanice"; }
+    void soubor(const std::string& jmeno, const std::string& text) { soubory.soubory[SLOZKA + jmeno] = text; }
+    ini_soubor precti(const std::string& jmeno) { return ini_soubor(soubory.soubory.at(SLOZKA + jmeno)); }
+
+    pametove_soubory soubory;
+    skriptovane_hlaseni hlaseni;
+    model m;
+};
+
+TEST_F(ParametryRegulatoru, ChybejiciKliceDavajiVychoziHodnoty) {
+    soubor("regulatory.ini",
+           "[REGULATOR_7]\nSP_ruc=230,5\nREZIM=3\nMax_P_provoz=80\nD_zap=1\n"
+           "[REGULATOR_8]\nProudova_reference=12\nZESILENI=0.98\nHavarijni_eplota=350\n"
+           "[REGULATOR_9]\nProudova_reference=12.5\nREZIM=2\n");
+    m.zona(7).I_suma = 42;  // controller state is not the reader's
+    ASSERT_TRUE(cteni_regulatoru_z_ini(m, soubory, "regulatory.ini"));
+    EXPECT_EQ(m.aplikace.aktualni_program, "regulatory.ini");
+
+    const regulatory& z7 = m.zona(7);
+    EXPECT_EQ(z7.ZESILENI, 1);
+    EXPECT_EQ(z7.Havarijni_eplota, 300);
+    EXPECT_EQ(z7.SP_ruc, 230.5);
+    EXPECT_EQ(z7.SP_automat, 230.5);
+    EXPECT_EQ(z7.SP_automat_standby, 230.5);
+    EXPECT_EQ(z7.Max_P_provoz, 80);
+    EXPECT_EQ(z7.REZIM, AUTOMATICKY);
+    EXPECT_TRUE(z7.automat_pozadovan);
+    EXPECT_EQ(z7.PID_max_hodnota, 10000);
+    EXPECT_EQ(z7.Proudova_reference, 30);
+    EXPECT_TRUE(z7.P_zap);
+    EXPECT_TRUE(z7.I_zap);
+    EXPECT_TRUE(z7.D_zap);
+    EXPECT_TRUE(z7.AUTOLADENI);
+    EXPECT_EQ(z7.I_suma, 42);
+
+    EXPECT_EQ(m.zona(8).ZESILENI, 0.98);
+    EXPECT_EQ(m.zona(8).Havarijni_eplota, 350);
+    EXPECT_EQ(m.zona(8).Proudova_reference, 12);
+    EXPECT_EQ(m.zona(9).Proudova_reference, 30) << "a fractional part is not an integer";
+    EXPECT_FALSE(m.zona(9).automat_pozadovan);
+
+    const regulatory& z56 = m.zona(56);  // no section at all
+    EXPECT_EQ(z56.ZESILENI, 1);
+    EXPECT_EQ(z56.Havarijni_eplota, 300);
+    EXPECT_FALSE(z56.D_zap);
+    EXPECT_EQ(z56.REZIM, VYPNUTO);
+}
+
+TEST_F(ParametryRegulatoru, JmenaVeSlozceBezOhleduNaVelikost) {
+    soubor("Regulatory.INI", "[REGULATOR_1]\nSP_ruc=111\n");
+    EXPECT_TRUE(program_existuje(soubory, "/stanice", "regulatory.ini"));
+    EXPECT_EQ(najdi_program(soubory, "/stanice", "REGULATORY.ini"), "Regulatory.INI");
+    EXPECT_FALSE(program_existuje(soubory, "/stanice", "regulatory"));
+    ASSERT_TRUE(cteni_regulatoru_z_ini(m, soubory, "regulatory.ini"));
+    EXPECT_EQ(m.zona(1).SP_ruc, 111);
+    EXPECT_EQ(m.aplikace.aktualni_program, "regulatory.ini");
+}
+
+TEST_F(ParametryRegulatoru, CeleCisloSeZapiseBezDesetinneCasti) {
+    soubor("forma.ini", "[REGULATOR_3]\nMax_P_provoz=80\nPID_max_hodnota=5000\n");
+    ASSERT_TRUE(cteni_regulatoru_z_ini(m, soubory, "forma.ini"));
+    m.zona(4).P_Gain = 2.25;
+    std::vector<int> postup;
+    ASSERT_TRUE(zapis_regulatoru_do_ini(m, soubory, hlaseni, "forma.ini", [&](int z) { postup.push_back(z); }));
+    EXPECT_TRUE(hlaseni.zaznamy.empty());
+
+    const ini_soubor ini = precti("forma.ini");
+    EXPECT_EQ(ini.hodnota("REGULATOR_3", "Max_P_provoz"), "80");
+    EXPECT_EQ(ini.hodnota("REGULATOR_3", "Proudova_reference"), "30");
+    EXPECT_EQ(ini.hodnota("REGULATOR_4", "P_Gain"), "2.25");
+    EXPECT_EQ(ini.hodnota("REGULATOR_4", "ZESILENI"), "1");
+    for (int z = 1; z <= 56; ++z)
+        EXPECT_EQ(ini.hodnota("REGULATOR_" + std::to_string(z), "PID_max_hodnota"), "100") << z;
+
+    std::vector<int> ocekavany(56);
+    for (int z = 1; z <= 56; ++z) ocekavany[z - 1] = z;
+    ocekavany.push_back(0);
+    EXPECT_EQ(postup, ocekavany);
+
+    // What was written reads back as it was in memory.
+    model znovu;
+    znovu.aplikace.adresar = "/stanice";
+    ASSERT_TRUE(cteni_regulatoru_z_ini(znovu, soubory, "forma.ini"));
+    EXPECT_EQ(znovu.zona(3).Max_P_provoz, 80);
+    EXPECT_EQ(znovu.zona(3).Proudova_reference, 30);
+    EXPECT_EQ(znovu.zona(4).P_Gain, 2.25);
+    EXPECT_EQ(znovu.zona(3).PID_max_hodnota, 100);
+}
+
+TEST_F(ParametryRegulatoru, ZapisovacPiseKliceZonyVPoradi) {
+    ASSERT_TRUE(zapis_regulatoru_do_ini(m, soubory, hlaseni, "nova.ini"));
+    std::istringstream radky(soubory.soubory.at(SLOZKA + "nova.ini"));
+    std::string radek;
+    std::vector<std::string> klice;
+    std::getline(radky, radek);
+    EXPECT_EQ(radek, "[REGULATOR_1]\r");
+    while (std::getline(radky, radek) && radek.find('=') != std::string::npos) klice.push_back(radek.substr(0, radek.find('=')));
+    const std::vector<std::string> ocekavane = {
+        "SP_ruc",    "SP_sus",      "T_prah_dif",  "AL_dif_plus", "AL_dif_minus", "OSC_dif_plus",
+        "OSC_dif_minus", "Max_P_rampa", "Max_P_provoz", "Poz_P",     "Rampa",        "Proudova_reference",
+        "T_vydrz",   "T_standby",   "P_Gain",      "I_Time",      "D_Time",       "OFFSET",
+        "ZESILENI",  "TIME_VYDRZE", "PID_max_hodnota", "Bezpecnostni_cas_ALL", "Havarijni_eplota", "REZIM",
+        "P_zap",     "I_zap",       "D_zap",       "AUTOLADENI",  "Vykon_telesa"};
+    EXPECT_EQ(klice, ocekavane);
+}
+
+TEST_F(ParametryRegulatoru, VychoziSadaSeNeprepise) {
+    for (const char* jmeno : {"regulatory.ini", "Regulatory.ini", "REGULATORY.INI"}) {
+        soubor("regulatory.ini", "[REGULATOR_1]\nSP_ruc=200\n");
+        hlaseni.zaznamy.clear();
+        std::vector<int> postup;
+        EXPECT_FALSE(zapis_regulatoru_do_ini(m, soubory, hlaseni, jmeno, [&](int z) { postup.push_back(z); }));
+        EXPECT_EQ(m.aplikace.aktualni_program, jmeno);
+        ASSERT_EQ(hlaseni.zaznamy.size(), 1u);
+        EXPECT_EQ(hlaseni.zaznamy[0].druh, "zprava");
+        EXPECT_EQ(hlaseni.zaznamy[0].text, "SOUBOR  REGULATORY.INI NELZE PŘEPSAT???  ");
+        EXPECT_EQ(soubory.soubory.at(SLOZKA + "regulatory.ini"), "[REGULATOR_1]\nSP_ruc=200\n");
+        EXPECT_EQ(soubory.soubory.size(), 1u);
+        EXPECT_EQ(postup, std::vector<int>{0});
+    }
+}
+
+TEST_F(ParametryRegulatoru, ZapisZachovaKomentareACiziSekce) {
+    const std::string hlavicka = "; forma 12, upraveno 3.2.2020\n[INFO]\nautor=\x8Aimek\n\n";
+    soubor("forma.ini", hlavicka + "[REGULATOR_1]\nSP_ruc=100\n; ladeno rucne\n");
+    m.zona(1).SP_ruc = 150;
+    ASSERT_TRUE(zapis_regulatoru_do_ini(m, soubory, hlaseni, "forma.ini"));
+    const std::string text = soubory.soubory.at(SLOZKA + "forma.ini");
+    EXPECT_EQ(text.substr(0, hlavicka.size() + 25), hlavicka + "[REGULATOR_1]\nSP_ruc=150\n");
+    EXPECT_NE(text.find("; ladeno rucne\n"), std::string::npos);
+    EXPECT_EQ(ini_soubor(text).hodnota("INFO", "autor"), "\x8Aimek");
+}
+
+TEST_F(ParametryRegulatoru, UlozeniPidZonyIDoVychoziSady) {
+    const std::string puvodni = "[REGULATOR_5]\nSP_ruc=210\nP_Gain=1\nREZIM=2\n";
+    soubor("regulatory.ini", puvodni);
+    ASSERT_TRUE(cteni_regulatoru_z_ini(m, soubory, "regulatory.ini"));
+    regulatory& z = m.zona(5);
+    z.P_Gain = 3.5;
+    z.I_Time = 120;
+    z.D_Time = 0.5;
+    z.OFFSET = -1.25;
+    z.ZESILENI = 1.02;
+    z.P_zap = false;
+    z.I_zap = true;
+    z.D_zap = true;
+    z.SP_ruc = 999;  // not a PID value: stays as in the file
+    ASSERT_TRUE(uloz_pid_zony(m, soubory, hlaseni, 5));
+    const ini_soubor ini = precti("regulatory.ini");
+    EXPECT_EQ(ini.hodnota("REGULATOR_5", "P_Gain"), "3.5");
+    EXPECT_EQ(ini.hodnota("REGULATOR_5", "I_Time"), "120");
+    EXPECT_EQ(ini.hodnota("REGULATOR_5", "D_Time"), "0.5");
+    EXPECT_EQ(ini.hodnota("REGULATOR_5", "OFFSET"), "-1.25");
+    EXPECT_EQ(ini.hodnota("REGULATOR_5", "ZESILENI"), "1.02");
+    EXPECT_EQ(ini.hodnota("REGULATOR_5", "P_zap"), "0");
+    EXPECT_EQ(ini.hodnota("REGULATOR_5", "I_zap"), "1");
+    EXPECT_EQ(ini.hodnota("REGULATOR_5", "D_zap"), "1");
+    EXPECT_EQ(ini.hodnota("REGULATOR_5", "SP_ruc"), "210");
+    EXPECT_EQ(ini.hodnota("REGULATOR_5", "REZIM"), "2");
+    EXPECT_FALSE(ini.ma_sekci("REGULATOR_4"));
+}
+
+TEST_F(ParametryRegulatoru, UlozeniPriZavreniVynechaVychoziSadu) {
+    const std::string puvodni = "[REGULATOR_2]\nSP_ruc=210\n";
+    soubor("regulatory.ini", puvodni);
+    soubor("forma.ini", puvodni);
+    m.aplikace.DALKOVE = true;
+    m.zona(2).SP_ruc = 180;
+    m.zona(2).REZIM = RUCNE;
+    m.zona(2).Poz_P = 35;
+    m.zona(2).P_Gain = 7;
+
+    m.aplikace.aktualni_program = "Regulatory.ini";
+    EXPECT_TRUE(uloz_zonu_pri_zavreni(m, soubory, hlaseni, 2));
+    EXPECT_EQ(soubory.soubory.at(SLOZKA + "regulatory.ini"), puvodni);
+
+    m.aplikace.aktualni_program = "forma.ini";
+    m.aplikace.DALKOVE = false;
+    EXPECT_TRUE(uloz_zonu_pri_zavreni(m, soubory, hlaseni, 2));
+    EXPECT_EQ(soubory.soubory.at(SLOZKA + "forma.ini"), puvodni) << "only while under remote control";
+
+    m.aplikace.DALKOVE = true;
+    ASSERT_TRUE(uloz_zonu_pri_zavreni(m, soubory, hlaseni, 2));
+    EXPECT_EQ(soubory.soubory.at(SLOZKA + "forma.ini"), "[REGULATOR_2]\nSP_ruc=180\nREZIM=2\nPoz_P=35\n");
+    EXPECT_TRUE(hlaseni.zaznamy.empty());
+}
+
+TEST_F(ParametryRegulatoru, NezdarenyZapisHlasiANechaStarySoubor) {
+    const std::string puvodni = "[REGULATOR_1]\nSP_ruc=100\n";
+    soubor("forma.ini", puvodni);
+    soubory.jen_pro_cteni.insert(SLOZKA + "forma.ini");
+    m.aplikace.aktualni_program = "forma.ini";
+    m.zona(1).SP_ruc = 150;
+    m.aplikace.DALKOVE = true;
+
+    EXPECT_FALSE(zapis_regulatoru_do_ini(m, soubory, hlaseni, "forma.ini"));
+    EXPECT_FALSE(uloz_pid_zony(m, soubory, hlaseni, 1));
+    EXPECT_FALSE(uloz_zonu_pri_zavreni(m, soubory, hlaseni, 1));
+    ASSERT_EQ(hlaseni.zaznamy.size(), 3u);
+    for (const auto& z : hlaseni.zaznamy) {
+        EXPECT_EQ(z.druh, "chyba");
+        EXPECT_EQ(z.text, "Unable to write to /stanice/regulatory/forma.ini");
+    }
+    EXPECT_EQ(soubory.soubory.at(SLOZKA + "forma.ini"), puvodni);
+}
+
+TEST_F(ParametryRegulatoru, JmenoMimoSlozkuSeOdmitne) {
+    soubory.soubory["/stanice/aplikace.ini"] = "[REGULATOR_1]\nSP_ruc=666\n";
+    m.aplikace.aktualni_program = "regulatory.ini";
+    EXPECT_FALSE(cteni_regulatoru_z_ini(m, soubory, "../aplikace.ini"));
+    EXPECT_EQ(m.zona(1).SP_ruc, 0);
+    EXPECT_EQ(m.aplikace.aktualni_program, "regulatory.ini");
+
+    EXPECT_FALSE(zapis_regulatoru_do_ini(m, soubory, hlaseni, "../aplikace.ini"));
+    ASSERT_EQ(hlaseni.zaznamy.size(), 1u);
+    EXPECT_EQ(hlaseni.zaznamy[0].druh, "chyba");
+    EXPECT_EQ(soubory.soubory.at("/stanice/aplikace.ini"), "[REGULATOR_1]\nSP_ruc=666\n");
+    EXPECT_EQ(soubory.soubory.size(), 1u);
+}
+
+}  // namespace
+}  // namespace stanice
