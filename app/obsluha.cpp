@@ -1,0 +1,49 @@
+#include "app/obsluha.h"
+
+#include <cmath>
+
+#include "platform/cisla.h"
+#include "settings/parametry_regulatoru.h"
+
+namespace stanice {
+
+void tlacitko_vypnout(regulatory& zona) {
+    zona.REZIM = VYPNUTO;
+    zona.automat_pozadovan = false;
+}
+
+void tlacitko_rucne(regulatory& zona) { zona.REZIM = RUCNE; }
+
+void tlacitko_automat(regulatory& zona, const TAplikace& a) {
+    zona.REZIM = AUTOMATICKY;
+    if (vstup_zapnut(a, a.PRIRADENI_Dalkove_ovl)) zona.automat_pozadovan = true;
+}
+
+void zadej_SP_ruc(regulatory& zona, const zadani_celeho_cisla& zadani) {
+    // A set point beyond the 32-bit range cannot come from the dialog's entry; it is
+    // held at the entry's limits rather than converted out of range.
+    const double zaokrouhleno = zaokrouhli_sude(zona.SP_ruc);
+    int32_t kopie = 0;
+    if (std::isfinite(zaokrouhleno))
+        kopie = static_cast<int32_t>(std::fmax(-2147483648.0, std::fmin(2147483647.0, zaokrouhleno)));
+    zadani(kopie, SP_RUC_MIN, SP_RUC_MAX);
+    zona.SP_ruc = kopie;
+}
+
+void zadej_Poz_P(regulatory& zona, const zadani_celeho_cisla& zadani) { zadani(zona.Poz_P, POZ_P_MIN, POZ_P_MAX); }
+
+void nastav_konstantni_vykon(regulatory& zona, bool zapnuto) { zona.konstantni_vykon = zapnuto; }
+
+bool zapnout_podle_programu(model& m, souborovy_system& soubory) {
+    return cteni_regulatoru_z_ini(m, soubory, m.aplikace.aktualni_program);
+}
+
+void zapnout_vsechny(model& m) {
+    for (regulatory& zona : m.zony) zona.REZIM = RUCNE;
+}
+
+void vypnout_vsechny(model& m) {
+    for (regulatory& zona : m.zony) zona.REZIM = VYPNUTO;
+}
+
+}  // namespace stanice

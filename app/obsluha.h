@@ -1,0 +1,47 @@
+#pragma once
+// What the operator's buttons do to the plant, without any widget: the zone
+// dialog's mode buttons and value entries, and the service actions that switch all
+// zones on or off. The dialogs call these; so does the headless station host.
+#include <cstdint>
+#include <functional>
+
+#include "app/model.h"
+#include "platform/soubory.h"
+
+namespace stanice {
+
+// The keyboard's whole-number entry: shows `cil`, and stores the operator's value
+// into it when it lies within [minimum, maximum]; returns the value `cil` then has.
+using zadani_celeho_cisla = std::function<int32_t(int32_t& cil, double minimum, double maximum)>;
+
+inline constexpr double SP_RUC_MIN = 0;
+inline constexpr double SP_RUC_MAX = 400;
+inline constexpr double POZ_P_MIN = 0;
+inline constexpr double POZ_P_MAX = 100;
+
+// Zone dialog, mode buttons. The controller's mode recomputation then decides
+// within a second whether VYPNUTO or AUTOMATICKY stands.
+void tlacitko_vypnout(regulatory& zona);
+void tlacitko_rucne(regulatory& zona);
+// AUTOMAT also records the request while the remote-control input is on.
+void tlacitko_automat(regulatory& zona, const TAplikace& a);
+
+// Zone dialog, manual set point: a whole-number entry, 0..400, on a copy that
+// starts as SP_ruc rounded to whole degrees (halves to even); SP_ruc takes the
+// copy afterwards, so a cancelled or refused entry still rounds it.
+void zadej_SP_ruc(regulatory& zona, const zadani_celeho_cisla& zadani);
+// Zone dialog, constant power: a whole-number entry straight into Poz_P, 0..100.
+void zadej_Poz_P(regulatory& zona, const zadani_celeho_cisla& zadani);
+// Zone dialog, check box "Konstantní výkon".
+void nastav_konstantni_vykon(regulatory& zona, bool zapnuto);
+
+// Service actions, "Zapnout" by program: every zone takes all its parameters and
+// its REZIM again from the current program file (unsaved changes are lost).
+// False when the reader refuses the current program's name.
+bool zapnout_podle_programu(model& m, souborovy_system& soubory);
+// "Zapnout" with "Zapnout všechny": every zone to RUČNĚ, nothing else changes.
+void zapnout_vsechny(model& m);
+// "Vypnout": every zone to VYPNUTO.
+void vypnout_vsechny(model& m);
+
+}  // namespace stanice
