@@ -233,7 +233,8 @@ TEST_F(Cyklus, VypadekLinkyOdebiraPovoleniJenPriOtevrenemPortu) {
     sekunda();
     EXPECT_FALSE(m.zona(9).povoleno_strojem);
     EXPECT_FALSE(a.povoleni_skupin[2]);
-    EXPECT_EQ(m.zona(9).REZIM, VYPNUTO);
+    sekunda();
+    EXPECT_EQ(m.zona(9).REZIM, VYPNUTO) << "the zone pass after the withdrawal switches it off";
 }
 
 TEST_F(Cyklus, ChodJenRestartujePocitadlo) {
