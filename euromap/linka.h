@@ -54,7 +54,7 @@ public:
 
 private:
     model& m_;
-    hodiny& h_;
+    [[maybe_unused]] hodiny& h_;  // the link paces itself in real time, whatever clock the station runs on
     tovarna_portu& porty_;
     std::unique_ptr<seriovy_port> ComPort2_;
     std::string jmeno_portu_;
