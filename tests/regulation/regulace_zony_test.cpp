@@ -1,0 +1,379 @@
+// One second of a zone: mode recomputation, mode steps, the emergency cut and the
+// zones of a card that stopped answering.
+#include <gtest/gtest.h>
+
+#include "regulation/kontrola_cidla.h"
+#include "regulation/regulace_zony.h"
+#include "zona_pod_testem.h"
+
+namespace stanice {
+namespace {
+
+using Regulace = test::ZonaPodTestem;
+
+TEST_F(Regulace, PrepocetRezimu) {
+    struct {
+        int32_t pred;
+        bool povoleno, blokovano;
+        int32_t po;
+    } pripady[] = {
+        {VYPNUTO, true, false, AUTOMATICKY},  // the machine switches the zone on
+        {VYPNUTO, false, false, VYPNUTO},
+        {AUTOMATICKY, true, true, VYPNUTO},  // blocked by the machine
+        {AUTOMATICKY, false, false, VYPNUTO},
+        {AUTOMATICKY, true, false, AUTOMATICKY},
+        {RUCNE, false, false, RUCNE},
+        {RUCNE, true, false, RUCNE},
+        {RUCNE, true, true, RUCNE},
+        {TEST_TELES, true, false, TEST_TELES},
+        {TEST_TELES, false, true, TEST_TELES},
+        {AUTOLADENI_REZIM, true, false, AUTOLADENI_REZIM},
+        {AUTOLADENI_REZIM, false, false, AUTOLADENI_REZIM},
+        {1, true, false, AUTOMATICKY},  // no other value survives
+        {7, false, false, VYPNUTO},
+        {-1, true, false, AUTOMATICKY},
+    };
+    for (const auto& p : pripady) {
+        regulatory& z = zona();
+        z.REZIM = p.pred;
+        z.povoleno_strojem = p.povoleno;
+        z.blokovano = p.blokovano;
+        sekunda();
+        EXPECT_EQ(z.REZIM, p.po) << "mode " << p.pred << " enabled " << p.povoleno << " blocked " << p.blokovano;
+    }
+}
+
+TEST_F(Regulace, VypnutoNulujeVystupAZadanou) {
+    regulatory& z = zona();
+    z.REZIM = RUCNE;
+    z.SP_ruc = 200;
+    z.faze_provoz = true;
+    sekunda();
+    ASSERT_GT(z.P_vystup, 0);
+    z.REZIM = VYPNUTO;
+    sekunda();
+    EXPECT_EQ(z.P_vystup, 0);
+    EXPECT_EQ(z.SP_cilova, 0);
+    EXPECT_EQ(z.SP_aktualni, 0);
+    EXPECT_TRUE(z.faze_rampa);
+    EXPECT_FALSE(a.nejaka_zona_zapnuta);
+    EXPECT_TRUE(a.vse_v_toleranci);
+}
+
+TEST_F(Regulace, AutomatRegulujeNaZadanouStrojeAVypinaKonstantniVykon) {
+    regulatory& z = zona();
+    z.povoleno_strojem = true;
+    z.SP_automat = 180;
+    z.SP_automat_standby = 120;
+    z.T_surova = 170;
+    z.konstantni_vykon = true;
+    sekunda();
+    EXPECT_EQ(z.REZIM, AUTOMATICKY);
+    EXPECT_FALSE(z.konstantni_vykon);
+    EXPECT_EQ(z.SP_cilova, 180);
+    EXPECT_EQ(z.P_vystup, 20);  // 2 x 10 K
+    z.standby = true;
+    sekunda();
+    EXPECT_EQ(z.SP_cilova, 120);
+    EXPECT_EQ(z.P_vystup, 0);
+}
+
+TEST_F(Regulace, KonstantniVykonDrziIBezPlatnehoCidla) {
+    struct {
+        const char* pripad;
+        double T_surova;
+        bool karta_cte;
+        int32_t Poz_P;
+        int32_t P_vystup;
+        int32_t stav_cidla;
+    } pripady[] = {
+        {"valid", 150, true, 30, 30, CIDLO_PLATNE},
+        {"interrupted", 2000, true, 30, 30, CIDLO_PRERUSENE},
+        {"reversed", -50, true, 30, 30, CIDLO_PREPOLOVANE},
+        {"card silent", 150, false, 30, 30, CIDLO_NEVYHODNOCENO},
+        {"power above the table", 150, true, 150, 100, CIDLO_PLATNE},
+        {"negative power", 150, true, -5, 0, CIDLO_PLATNE},
+    };
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(p.pripad);
+        regulatory& z = zona();
+        z.REZIM = RUCNE;
+        z.SP_ruc = 200;
+        z.AL_dif_minus = 100;
+        z.konstantni_vykon = true;
+        z.Poz_P = p.Poz_P;
+        z.T_surova = p.T_surova;
+        m.karty[0].precteno = p.karta_cte;
+        sekunda(1, p.karta_cte);
+        EXPECT_EQ(z.stav_cidla, p.stav_cidla);
+        EXPECT_EQ(z.P_vystup, p.P_vystup);
+        EXPECT_TRUE(a.vse_v_toleranci);
+        EXPECT_TRUE(z.konstantni_vykon);
+    }
+}
+
+TEST_F(Regulace, NeplatneCidloBezKonstantnihoVykonuVypinaTopeni) {
+    for (int32_t rezim : {RUCNE, AUTOMATICKY}) {
+        regulatory& z = zona();
+        z.REZIM = rezim;
+        z.povoleno_strojem = true;
+        z.SP_ruc = 200;
+        z.SP_automat = 200;
+        z.T_surova = 100;
+        sekunda();
+        ASSERT_GT(z.P_vystup, 0);
+        z.T_surova = 1600;
+        z.havarie = true;
+        sekunda();
+        EXPECT_EQ(z.P_vystup, 0) << "mode " << rezim;
+        EXPECT_FALSE(z.havarie);
+        EXPECT_FALSE(a.vse_v_toleranci);
+        z.T_surova = 100;
+    }
+}
+
+TEST_F(Regulace, TolerancePasmaVRucnimAAutomatu) {
+    struct {
+        int32_t rezim;
+        bool konstantni;
+        double T;
+        bool v_toleranci;
+    } pripady[] = {
+        {RUCNE, false, 198, true},
+        {RUCNE, false, 190, false},
+        {RUCNE, true, 190, true},  // open-loop power has no band to keep
+        {AUTOMATICKY, false, 204, true},
+        {AUTOMATICKY, false, 210, false},
+        {VYPNUTO, false, 20, true},
+    };
+    for (const auto& p : pripady) {
+        regulatory& z = zona();
+        z.REZIM = p.rezim;
+        z.povoleno_strojem = p.rezim == AUTOMATICKY;
+        z.SP_ruc = 200;
+        z.SP_automat = 200;
+        z.konstantni_vykon = p.konstantni;
+        z.T_surova = p.T;
+        sekunda();
+        EXPECT_EQ(a.vse_v_toleranci, p.v_toleranci) << "mode " << p.rezim << " T " << p.T;
+    }
+}
+
+// Emergency temperature 300 °C with a safety time of 1 minute, a zone that the
+// PID would drive at full power.
+struct Havarie : test::ZonaPodTestem {
+    regulatory& z = zona();
+    Havarie() {
+        z.REZIM = RUCNE;
+        z.SP_ruc = 400;
+        z.faze_provoz = true;
+        z.Max_P_aktualni = 100;
+        z.T_surova = 290;
+    }
+};
+
+TEST_F(Havarie, OdpojeniHnedStavPetPoBezpecnostnimCaseZruseniSekundouPod) {
+    sekunda();
+    ASSERT_EQ(z.P_vystup, 100);
+
+    z.T_surova = 300;
+    for (int s = 1; s <= 60; ++s) {
+        sekunda();
+        ASSERT_EQ(z.stav_alarmu, ALARM_HAVARIJNI_TEPLOTA) << "second " << s;
+        ASSERT_EQ(z.P_vystup, 0);
+        ASSERT_FALSE(z.havarie);
+        ASSERT_FALSE(a.prekrocen_cas_havarie);
+    }
+    EXPECT_EQ(z.displej_text, "Havarijni teplota prekrocena 300");
+
+    sekunda();  // second 61
+    EXPECT_EQ(z.stav_alarmu, ALARM_HAVARIJNI_CAS);
+    EXPECT_TRUE(z.havarie);
+    EXPECT_TRUE(a.prekrocen_cas_havarie);
+    EXPECT_EQ(z.P_vystup, 0);
+    EXPECT_EQ(a.stavovy_text, " <<Prekrocen bezpecnostni casovy limit pretopeni regulatoru c: 1");
+    EXPECT_EQ(z.displej_text, "Havarijni cas pretopeni prekrocen 300");
+
+    z.T_surova = 299.9;
+    sekunda();
+    EXPECT_EQ(z.stav_alarmu, ALARM_POD);
+    EXPECT_FALSE(z.havarie);
+    EXPECT_FALSE(a.prekrocen_cas_havarie);
+    EXPECT_EQ(z.cas_nad_havarijni, 0);
+    EXPECT_EQ(a.stavovy_text, "");
+    EXPECT_GT(z.P_vystup, 0);
+}
+
+TEST_F(Havarie, VypnutaZonaHlidaHavariiAUkazujeOff) {
+    z.REZIM = VYPNUTO;
+    z.T_surova = 305;
+    for (int s = 0; s < 61; ++s) sekunda();
+    EXPECT_TRUE(z.havarie);
+    EXPECT_EQ(z.displej_text, "OFF");
+    EXPECT_EQ(a.stavovy_text, " <<Prekrocen bezpecnostni casovy limit pretopeni regulatoru c: 1");
+}
+
+TEST_F(Havarie, NulovyBezpecnostniCasDavaPetHnedPrvniSekundu) {
+    z.Bezpecnostni_cas_ALL = 0;
+    z.T_surova = 300;
+    sekunda();
+    EXPECT_EQ(z.stav_alarmu, ALARM_HAVARIJNI_CAS);
+    EXPECT_TRUE(z.havarie);
+}
+
+TEST_F(Havarie, OdpojeniPlatiVKazdemRezimu) {
+    struct {
+        const char* pripad;
+        int32_t rezim;
+        bool konstantni;
+        bool havarie;
+        int32_t stav_alarmu;
+    } pripady[] = {
+        {"manual at constant power, emergency temperature", RUCNE, true, false, ALARM_HAVARIJNI_TEPLOTA},
+        {"automatic, safety time exceeded", AUTOMATICKY, false, true, ALARM_HAVARIJNI_CAS},
+        {"heater test, zone under test", TEST_TELES, false, false, ALARM_HAVARIJNI_TEPLOTA},
+        {"heater test, safety time exceeded", TEST_TELES, false, true, ALARM_HAVARIJNI_CAS},
+        {"auto-tuning", AUTOLADENI_REZIM, false, true, ALARM_HAVARIJNI_CAS},
+    };
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(p.pripad);
+        z.REZIM = p.rezim;
+        z.povoleno_strojem = true;
+        z.SP_automat = 400;
+        z.konstantni_vykon = p.konstantni;
+        z.Poz_P = 40;
+        a.testovana_zona = 1;
+        z.test_citac = 0;
+        // The states of an earlier second; the modes 4 and 5 run no alarm check.
+        z.havarie = p.havarie;
+        z.stav_alarmu = p.stav_alarmu;
+        z.cas_nad_havarijni = p.havarie ? 100 : 1;
+        z.T_surova = p.rezim == TEST_TELES || p.rezim == AUTOLADENI_REZIM ? 20 : 310;
+        sekunda();
+        EXPECT_EQ(z.P_vystup, 0);
+        EXPECT_FALSE(z.konstantni_vykon);
+    }
+}
+
+TEST_F(Havarie, NeplatneCidloNechavaPosledniStavAlarmuAOdpojeni) {
+    z.T_surova = 300;
+    sekunda();
+    ASSERT_EQ(z.stav_alarmu, ALARM_HAVARIJNI_TEPLOTA);
+    z.T_surova = 1600;  // the thermocouple breaks while the zone is too hot
+    z.konstantni_vykon = true;
+    z.Poz_P = 50;
+    sekunda();
+    EXPECT_EQ(z.stav_alarmu, ALARM_HAVARIJNI_TEPLOTA);
+    EXPECT_EQ(z.P_vystup, 0);
+}
+
+// A group of eight zones is evaluated only while its card delivers readings.
+TEST_F(Regulace, CerstvostKarty) {
+    struct {
+        const char* pripad;
+        bool sbernice_bezi;
+        bool precteno;
+        int32_t stari_ms;  // negative: read just after the tick of this second
+        bool cerstva;
+    } pripady[] = {
+        {"read now", true, true, 0, true},
+        {"read 5000 ms ago", true, true, 5000, true},
+        {"read 5001 ms ago", true, true, 5001, false},
+        {"read an hour ago", true, true, 3600000, false},
+        {"read after the tick", true, true, -20, true},
+        {"no read since the bus started", true, false, 0, false},
+        {"no bus", false, true, 0, false},
+    };
+    for (const auto& p : pripady) {
+        for (uint32_t zaklad : {1000000u, 0u, 0xFFFFF000u}) {  // also across the wrap of the tick
+            const uint32_t t = zaklad + 2000;
+            m.sbernice_bezi = p.sbernice_bezi;
+            m.karty[3].precteno = p.precteno;
+            m.karty[3].cas_cteni = t - static_cast<uint32_t>(p.stari_ms);
+            EXPECT_EQ(karta_cerstva(m, 3, t), p.cerstva) << p.pripad << " at tick " << t;
+        }
+    }
+    EXPECT_FALSE(karta_cerstva(m, 7, ted));
+    EXPECT_FALSE(karta_cerstva(m, -1, ted));
+}
+
+TEST_F(Regulace, ZonyMlceKartyNetopiANaZmrazleTeplote) {
+    // Zones 8 (card 0) and 9 (card 1), both heating in AUTOMATICKY.
+    for (int c : {8, 9}) {
+        zona(c).povoleno_strojem = true;
+        zona(c).SP_automat = 200;
+        zona(c).T_surova = 150;
+    }
+    zona(8).AL_dif_minus = 100;
+    for (int s = 0; s < 3; ++s) {
+        sekunda(8);
+        regulace_zony(m, 9, ted);
+    }
+    ASSERT_GT(zona(8).P_vystup, 0);
+    ASSERT_GT(zona(9).P_vystup, 0);
+
+    // Card 1 falls silent: its last reading stays at the last tick.
+    const uint32_t posledni_cteni = ted;
+    for (int s = 1; s <= 8; ++s) {
+        ted += 1000;
+        m.karty[0].cas_cteni = ted;
+        const bool cerstva = ted - posledni_cteni <= 5000;
+        // A stale card's last value in T_surova must not be regulated on.
+        zona(9).T_surova = cerstva ? 20 : 999;
+        zacni_pruchod();
+        regulace_zony(m, 8, ted);
+        regulace_zony(m, 9, ted);
+        SCOPED_TRACE(testing::Message() << "second " << s);
+        EXPECT_EQ(zona(8).stav_cidla, CIDLO_PLATNE);
+        EXPECT_GT(zona(8).P_vystup, 0);
+        EXPECT_EQ(zona(9).stav_cidla, cerstva ? CIDLO_PLATNE : CIDLO_NEVYHODNOCENO);
+        if (!cerstva) {
+            EXPECT_EQ(zona(9).P_vystup, 0);
+            EXPECT_EQ(zona(9).T_skutecna, 20);  // the last evaluated value
+            EXPECT_EQ(zona(9).displej_text, " <<  ");
+            EXPECT_EQ(zona(9).barva_displeje, CERVENA);
+            EXPECT_TRUE(zona(9).posun_displeje);
+            EXPECT_EQ(a.stavovy_text, "");
+            EXPECT_FALSE(a.vse_v_toleranci);
+        }
+    }
+
+    // The card answers again: the zone regulates on its fresh reading.
+    zona(9).T_surova = 190;
+    m.karty[1].cas_cteni = ted;
+    zacni_pruchod();
+    regulace_zony(m, 9, ted);
+    EXPECT_EQ(zona(9).stav_cidla, CIDLO_PLATNE);
+    EXPECT_EQ(zona(9).T_skutecna, 190);
+    EXPECT_EQ(zona(9).P_vystup, 20);
+}
+
+TEST_F(Regulace, BezSberniceJsouVsechnyZonyNevyhodnocene) {
+    m.sbernice_bezi = false;
+    for (int c = 1; c <= POCET_ZON; ++c) {
+        zona(c).povoleno_strojem = true;
+        zona(c).SP_automat = 200;
+    }
+    ted += 1000;
+    zacni_pruchod();
+    for (int c = 1; c <= POCET_ZON; ++c) regulace_zony(m, c, ted);
+    for (int c = 1; c <= POCET_ZON; ++c) {
+        EXPECT_EQ(zona(c).stav_cidla, CIDLO_NEVYHODNOCENO) << "zone " << c;
+        EXPECT_EQ(zona(c).P_vystup, 0) << "zone " << c;
+    }
+    EXPECT_TRUE(a.nejaka_zona_zapnuta);
+}
+
+TEST_F(Regulace, AutoladeniDrziVykonNulaAZustava) {
+    regulatory& z = zona();
+    z.REZIM = AUTOLADENI_REZIM;
+    z.T_surova = 20;
+    for (int s = 0; s < 30; ++s) {
+        sekunda();
+        ASSERT_EQ(z.P_vystup, 0);
+    }
+    EXPECT_EQ(z.REZIM, AUTOLADENI_REZIM);
+}
+
+}  // namespace
+}  // namespace stanice

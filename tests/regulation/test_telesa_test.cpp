@@ -1,0 +1,193 @@
+// The heater test run over all zones, its power bounds, and the Ziegler-Nichols
+// constants of auto-tuning.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "regulation/autoladeni.h"
+#include "regulation/test_telesa.h"
+#include "zona_pod_testem.h"
+
+namespace stanice {
+namespace {
+
+TEST(TestTelesa, MezeVykonu) {
+    struct {
+        double proud;  // A at 100 V
+        int vysledek;
+    } pripady[] = {{11.0, TEST_OK}, {11.01, TEST_NAD_LIMIT}, {9.0, TEST_OK}, {8.99, TEST_POD_LIMIT}, {10, TEST_OK},
+                   {0, TEST_POD_LIMIT}};
+    for (const auto& p : pripady) {
+        TAplikace a;
+        a.ZONA_FAZE[5] = 2;
+        a.napeti[2] = 100;
+        a.proudy[2] = p.proud;
+        regulatory z;
+        z.Vykon_telesa = 1000;
+        EXPECT_EQ(test_telesa(z, 5, a), TEST_BEZ_VYSLEDKU);
+        EXPECT_EQ(test_telesa(z, 5, a), TEST_BEZ_VYSLEDKU);
+        EXPECT_EQ(test_telesa(z, 5, a), p.vysledek) << p.proud * 100 << " W";
+        EXPECT_EQ(z.test_citac, 3);
+    }
+}
+
+TEST(TestTelesa, ZonaBezFazeNemuzeBytZmerena) {
+    for (int faze : {0, 4, -1}) {
+        TAplikace a;
+        a.ZONA_FAZE[5] = faze;
+        for (int f = 1; f <= 3; ++f) {
+            a.napeti[f] = 230;
+            a.proudy[f] = 4;
+        }
+        regulatory z;
+        z.Vykon_telesa = 920;
+        test_telesa(z, 5, a);
+        test_telesa(z, 5, a);
+        EXPECT_EQ(test_telesa(z, 5, a), TEST_POD_LIMIT) << "phase " << faze;
+    }
+}
+
+TEST(TestTelesa, NulovyJmenovityVykonJeNadLimitem) {
+    TAplikace a;
+    a.ZONA_FAZE[1] = 1;
+    a.napeti[1] = 230;
+    a.proudy[1] = 0.01;
+    regulatory z;
+    for (int s = 0; s < 2; ++s) test_telesa(z, 1, a);
+    EXPECT_EQ(test_telesa(z, 1, a), TEST_NAD_LIMIT);
+}
+
+TEST(TestTelesa, RadkyVysledku) {
+    EXPECT_EQ(radek_vysledku_testu(7, TEST_OK), "zona č:7  OK");
+    EXPECT_EQ(radek_vysledku_testu(12, TEST_NAD_LIMIT), "zona č:12  Chyba Výkon je nad limit");
+    EXPECT_EQ(radek_vysledku_testu(56, TEST_POD_LIMIT), "zona č:56  Chyba Výkon je podlimit");
+}
+
+// All 56 zones in mode 4, every phase showing 1000 W, zone 7 on phase 3 too weak.
+struct BehTestu : test::ZonaPodTestem {
+    std::vector<std::string> radky;
+
+    BehTestu() {
+        a.vysledky_testu_teles = [this](const std::string& r) { radky.push_back(r); };
+        for (int f = 1; f <= 3; ++f) {
+            a.napeti[f] = 200;
+            a.proudy[f] = 5;
+        }
+        for (int c = 1; c <= POCET_ZON; ++c) {
+            a.ZONA_FAZE[c] = (c - 1) % 3 + 1;
+            zona(c).Vykon_telesa = c == 7 ? 1200 : 1000;
+        }
+        spust();
+    }
+
+    // What the notebook's "Test těles" does.
+    void spust() {
+        for (regulatory& z : m.zony) {
+            z.REZIM = TEST_TELES;
+            z.test_citac = 0;
+        }
+        a.testovana_zona = 1;
+        radky.clear();
+    }
+
+    std::vector<int> zony_na_plny_vykon() {
+        std::vector<int> v;
+        for (int c = 1; c <= POCET_ZON; ++c) {
+            if (zona(c).P_vystup == 100)
+                v.push_back(c);
+            else
+                EXPECT_EQ(zona(c).P_vystup, 0) << "zone " << c;
+        }
+        return v;
+    }
+};
+
+TEST_F(BehTestu, ZonyPoSobeNaPlnyVykon) {
+    struct {
+        int sekunda;
+        std::vector<int> na_plny_vykon;
+        size_t radku;
+        int testovana_zona;
+    } prubeh[] = {
+        {1, {1}, 0, 1},   {2, {1}, 0, 1},   {3, {1, 2}, 1, 2}, {4, {2}, 1, 2},
+        {5, {2, 3}, 2, 3}, {6, {3}, 2, 3}, {7, {3, 4}, 3, 4},
+    };
+    for (const auto& r : prubeh) {
+        sekunda_vsech();
+        SCOPED_TRACE(testing::Message() << "second " << r.sekunda);
+        EXPECT_EQ(zony_na_plny_vykon(), r.na_plny_vykon);
+        EXPECT_EQ(radky.size(), r.radku);
+        EXPECT_EQ(a.testovana_zona, r.testovana_zona);
+    }
+}
+
+TEST_F(BehTestu, CelyBehTrva113SekundAHlasiKazdouZonu) {
+    int s = 0;
+    while (a.testovana_zona <= POCET_ZON && s < 500) {
+        sekunda_vsech();
+        ++s;
+    }
+    EXPECT_EQ(s, 113);
+    EXPECT_EQ(a.testovana_zona, 57);
+    ASSERT_EQ(radky.size(), 56u);
+    for (int c = 1; c <= POCET_ZON; ++c) {
+        const std::string konec = c == 7 ? "  Chyba Výkon je podlimit" : "  OK";
+        EXPECT_EQ(radky[c - 1], "zona č:" + std::to_string(c) + konec);
+        EXPECT_EQ(zona(c).vysledek_testu, c == 7 ? TEST_POD_LIMIT : TEST_OK);
+        EXPECT_EQ(zona(c).REZIM, TEST_TELES);
+    }
+
+    // After the run every zone stays in the test at 0 %.
+    for (int i = 0; i < 5; ++i) sekunda_vsech();
+    EXPECT_TRUE(zony_na_plny_vykon().empty());
+
+    // A second run waits again two seconds per zone before measuring.
+    spust();
+    sekunda_vsech();
+    sekunda_vsech();
+    EXPECT_TRUE(radky.empty());
+    sekunda_vsech();
+    EXPECT_EQ(radky.size(), 1u);
+}
+
+TEST_F(BehTestu, BezPrijemceSeVysledkyJenUlozi) {
+    a.vysledky_testu_teles = nullptr;
+    for (int s = 0; s < 3; ++s) sekunda_vsech();
+    EXPECT_EQ(zona(1).vysledek_testu, TEST_OK);
+    EXPECT_EQ(a.testovana_zona, 2);
+}
+
+TEST(VypocetKonstant, ZieglerNichols) {
+    struct {
+        bool P, I, D;
+        bool pouzito;
+        double P_Gain, I_Time, D_Time;
+    } pripady[] = {
+        {true, false, false, true, 4, 7, 3},
+        {true, true, false, true, 3.2, 96, 3},
+        {true, true, true, true, 4.8, 60, 15},
+        {true, false, true, false, 1, 7, 3},
+        {false, true, false, false, 1, 7, 3},
+        {false, false, false, false, 1, 7, 3},
+    };
+    for (const auto& p : pripady) {
+        regulatory z;
+        z.P_zap = p.P;
+        z.I_zap = p.I;
+        z.D_zap = p.D;
+        z.P_Gain = 1;
+        z.I_Time = 7;
+        z.D_Time = 3;
+        z.autoladeni_zisk = 8;
+        z.autoladeni_perioda = 120;
+        SCOPED_TRACE(testing::Message() << "P " << p.P << " I " << p.I << " D " << p.D);
+        EXPECT_EQ(vypocet_konstant(z), p.pouzito);
+        EXPECT_DOUBLE_EQ(z.P_Gain, p.P_Gain);
+        EXPECT_DOUBLE_EQ(z.I_Time, p.I_Time);
+        EXPECT_DOUBLE_EQ(z.D_Time, p.D_Time);
+    }
+}
+
+}  // namespace
+}  // namespace stanice

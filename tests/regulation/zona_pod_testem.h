@@ -1,0 +1,68 @@
+#pragma once
+// A plant whose cards all read, with zone settings that regulate sensibly, and a
+// second of the per-second cycle reduced to what the zone controller sees.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/model.h"
+#include "regulation/kontrola_cidla.h"
+#include "regulation/regulace_zony.h"
+
+namespace stanice::test {
+
+struct ZonaPodTestem : ::testing::Test {
+    std::unique_ptr<model> mp = std::make_unique<model>();
+    model& m = *mp;
+    TAplikace& a = m.aplikace;
+    uint32_t ted = 1000;
+
+    ZonaPodTestem() {
+        a.Ts = 1.0;
+        a.interval_kontroly_teles = 3;
+        for (regulatory& z : m.zony) {
+            z.ZESILENI = 1;
+            z.Havarijni_eplota = 300;
+            z.Bezpecnostni_cas_ALL = 1;
+            z.AL_dif_plus = 5;
+            z.AL_dif_minus = 5;
+            z.PID_max_hodnota = 100;
+            z.P_zap = true;
+            z.P_Gain = 2;
+            z.Max_P_rampa = 30;
+            z.Max_P_provoz = 100;
+            z.Max_P_aktualni = 100;
+            z.T_surova = 20;
+            reset_regulatoru(z);
+        }
+        oznac_karty_ctene(m, ted);
+    }
+
+    regulatory& zona(int cislo = 1) { return m.zona(cislo); }
+
+    // The cycle clears the pass results before the zones run.
+    void zacni_pruchod() {
+        a.stavovy_text.clear();
+        a.prekrocen_cas_havarie = false;
+        a.vse_v_toleranci = true;
+        a.nejaka_zona_zapnuta = false;
+    }
+
+    // One second for one zone; every card has just been read unless told otherwise.
+    void sekunda(int cislo = 1, bool karty_ctou = true) {
+        ted += 1000;
+        if (karty_ctou) oznac_karty_ctene(m, ted);
+        zacni_pruchod();
+        regulace_zony(m, cislo, ted);
+    }
+
+    // One second for all zones in order, as the cycle runs them.
+    void sekunda_vsech() {
+        ted += 1000;
+        oznac_karty_ctene(m, ted);
+        zacni_pruchod();
+        for (int z = 1; z <= POCET_ZON; ++z) regulace_zony(m, z, ted);
+    }
+};
+
+}  // namespace stanice::test
