@@ -1,0 +1,282 @@
+#include "ui/hlavni_okno.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <algorithm>
+#include <cmath>
+
+#include "app/zobrazeni.h"
+
+namespace stanice {
+
+namespace {
+
+const char* const OTAZKA_PROUDY =
+    "CHCETE OPRAVDU ZKONTROLOVAT VŠECHNY TĚLESA A JEJICH PROUDY???  Měření bude trvat asi 10 s";
+
+constexpr int SKUPINY_LEFT[POCET_SKUPIN] = {8, 8, 8, 8, 8, 7, 7};
+constexpr int SKUPINY_TOP[POCET_SKUPIN] = {0, 96, 192, 296, 392, 488, 584};
+const char* const SKUPINY_JMENA[POCET_SKUPIN] = {"GroupBox1", "GroupBox2",  "GroupBox3", "GroupBox4",
+                                                 "GroupBox5", "GroupBox47", "GroupBox56"};
+
+QString u8(const std::string& s) { return QString::fromStdString(s); }
+
+void nastav_barvu_textu(QWidget* w, const QColor& barva) {
+    QPalette p = w->palette();
+    if (p.color(QPalette::WindowText) == barva) return;
+    p.setColor(QPalette::WindowText, barva);
+    w->setPalette(p);
+}
+
+}  // namespace
+
+double meritko_obrazovky(int sirka, int vyska) {
+    const double m = std::min(static_cast<double>(sirka) / NAVRH_SIRKA, static_cast<double>(vyska) / NAVRH_VYSKA);
+    return std::max(1.0, m);
+}
+
+TForm1::TForm1(hodiny& cas, hlaseni_operatorovi& hlaseni, souborovy_system& soubory, vyroba_tovarny tovarna,
+               QWidget* rodic)
+    : QWidget(rodic, Qt::Window | Qt::FramelessWindowHint), hlaseni_(hlaseni) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Operátorská stanice"));
+    postav();
+    resize(NAVRH_SIRKA, NAVRH_VYSKA);
+
+    r_ = std::make_unique<rizeni>(prostredi{cas, hlaseni, soubory, porty_, *this});
+    if (tovarna) porty_.cil = tovarna(r_->m.aplikace.porty);
+
+    casovac_.setObjectName(QStringLiteral("Timer1"));
+    casovac_.setInterval(PERIODA_CYKLU_MS);
+    connect(&casovac_, &QTimer::timeout, this, &TForm1::tik);
+
+    ve_spousteni_ = true;
+    spusteno_ = r_->spusteni();
+    ve_spousteni_ = false;
+    casovac_.start();
+}
+
+TForm1::~TForm1() {
+    casovac_.stop();
+    if (r_) r_->ukonceni();
+    r_.reset();
+}
+
+QWidget* TForm1::umisti(QWidget* w, int x, int y, int sirka, int vyska, int pismo_px, bool tucne) {
+    QFont f = w->font();
+    f.setPixelSize(pismo_px);
+    f.setBold(tucne);
+    w->setFont(f);
+    rozvrh_.push_back({w, QRect(x, y, sirka, vyska), pismo_px});
+    w->setGeometry(x, y, sirka, vyska);
+    return w;
+}
+
+void TForm1::postav() {
+    for (int g = 1; g <= POCET_SKUPIN; ++g) {
+        const bool vyssi = g == 3;
+        auto* skupina = new QGroupBox(QStringLiteral("Skupina č.%1").arg(g), this);
+        skupina->setObjectName(QString::fromLatin1(SKUPINY_JMENA[g - 1]));
+        umisti(skupina, SKUPINY_LEFT[g - 1], SKUPINY_TOP[g - 1], 1009, vyssi ? 105 : 97, 12, true);
+        for (int k = 0; k < ZON_NA_KARTU; ++k) {
+            const int z = (g - 1) * ZON_NA_KARTU + k + 1;
+            auto* box = new QGroupBox(QStringLiteral("Zóna č.%1").arg(z), skupina);
+            box->setObjectName(QStringLiteral("Zona%1").arg(z));
+            umisti(box, 24 + 120 * k, 16, 121, vyssi ? 89 : 81, 11);
+
+            auto* d = new TVrMatrix(4, box);
+            d->setObjectName(QStringLiteral("Displej%1").arg(z));
+            d->nastav_zarovnani(TVrMatrix::zarovnani::vpravo);
+            d->nastav_interval_posunu(230);
+            d->setCursor(Qt::PointingHandCursor);
+            umisti(d, 5, 16, 110, 43);
+            connect(d, &TVrMatrix::klik, this, &TForm1::klik_na_displej);
+            displeje_[z] = d;
+
+            auto* l = new QLabel(QStringLiteral("°C"), box);
+            l->setObjectName(QStringLiteral("zadana%1").arg(100 + z));
+            l->setAlignment(Qt::AlignCenter);
+            umisti(l, 8, 60, 105, 16, 12, true);
+            zadane_[z] = l;
+        }
+    }
+
+    CheckBox1_ = new QCheckBox(QStringLiteral("CHOD"), this);
+    CheckBox1_->setObjectName(QStringLiteral("CheckBox1"));
+    umisti(CheckBox1_, 8, 683, 60, 13);
+    connect(CheckBox1_, &QCheckBox::clicked, this, [this] { r_->klik_chod(); });
+
+    Label6_ = new QLabel(QStringLiteral("Navolen program:  "), this);
+    Label6_->setObjectName(QStringLiteral("Label6"));
+    umisti(Label6_, 72, 684, 521, 20, 12);
+
+    CheckBox2_ = new QCheckBox(QStringLiteral("Dálkové ovládání regulátorů"), this);
+    CheckBox2_->setObjectName(QStringLiteral("CheckBox2"));
+    umisti(CheckBox2_, 32, 696, 170, 17);
+    CheckBox2_->hide();
+
+    Label1_ = new QLabel(QStringLiteral("Skutečná teplota"), this);
+    Label1_->setObjectName(QStringLiteral("Label1"));
+    Label1_->setAlignment(Qt::AlignCenter);
+    umisti(Label1_, 208, 704, 185, 17, 13, true);
+
+    Label2_ = new QLabel(QStringLiteral("°C"), this);
+    Label2_->setObjectName(QStringLiteral("Label2"));
+    umisti(Label2_, 408, 702, 40, 17, 13, true);
+
+    VrMatrix1_ = new TVrMatrix(27, this);
+    VrMatrix1_->setObjectName(QStringLiteral("VrMatrix1"));
+    VrMatrix1_->nastav_barvu(CERVENA);
+    VrMatrix1_->nastav_interval_posunu(120);
+    VrMatrix1_->nastav_posun(true);
+    umisti(VrMatrix1_, 8, 720, 581, 43);
+    VrMatrix1_->hide();
+
+    Button4_ = new QPushButton(QStringLiteral("SERVIS"), this);
+    Button4_->setObjectName(QStringLiteral("Button4"));
+    umisti(Button4_, 600, 696, 65, 65, 12, true);
+    connect(Button4_, &QPushButton::clicked, this, [this] {
+        if (otevri_heslo) otevri_heslo(*Button4_);
+    });
+
+    // No action of their own: the notebook shows them while remote control is off.
+    Button7_ = new QPushButton(QStringLiteral("Vyp regulátory"), this);
+    Button7_->setObjectName(QStringLiteral("Button7"));
+    umisti(Button7_, 600, 760, 75, 25);
+    Button7_->hide();
+    Button8_ = new QPushButton(QStringLiteral("Zap regulátory"), this);
+    Button8_->setObjectName(QStringLiteral("Button8"));
+    umisti(Button8_, 776, 760, 75, 25);
+    Button8_->hide();
+
+    auto* veliciny = new QGroupBox(QStringLiteral("Zobrazovaná veličina"), this);
+    veliciny->setObjectName(QStringLiteral("GroupBox46"));
+    umisti(veliciny, 672, 688, 345, 49, 11);
+    Button1_ = new QPushButton(QStringLiteral("Aktuální T[°C]"), veliciny);
+    Button1_->setObjectName(QStringLiteral("Button1"));
+    umisti(Button1_, 16, 16, 89, 25);
+    Button2_ = new QPushButton(QStringLiteral("Žádaná T[°C]"), veliciny);
+    Button2_->setObjectName(QStringLiteral("Button2"));
+    umisti(Button2_, 120, 16, 89, 25);
+    Button5_ = new QPushButton(QStringLiteral("Aktuální P[%]"), veliciny);
+    Button5_->setObjectName(QStringLiteral("Button5"));
+    umisti(Button5_, 224, 16, 89, 25);
+    Button3_ = new QPushButton(QStringLiteral("Aktuální I[A]"), veliciny);
+    Button3_->setObjectName(QStringLiteral("Button3"));
+    umisti(Button3_, 336, 24, 89, 25);
+    Button3_->hide();
+    connect(Button1_, &QPushButton::clicked, this, [this] { zobraz_skutecne(r_->m.aplikace); });
+    connect(Button2_, &QPushButton::clicked, this, [this] { zobraz_zadane(r_->m.aplikace); });
+    connect(Button5_, &QPushButton::clicked, this, [this] { zobraz_vykony(r_->m.aplikace); });
+    connect(Button3_, &QPushButton::clicked, this, &TForm1::klik_proudy);
+
+    Label4_ = new QLabel(QStringLiteral("Chladič:  "), this);
+    Label4_->setObjectName(QStringLiteral("Label4"));
+    umisti(Label4_, 672, 744, 110, 17, 11, true);
+    Label5_ = new QLabel(QStringLiteral("Rozvaděč:  "), this);
+    Label5_->setObjectName(QStringLiteral("Label5"));
+    umisti(Label5_, 784, 744, 126, 17, 11, true);
+    Label3_ = new QLabel(this);
+    Label3_->setObjectName(QStringLiteral("Label3"));
+    umisti(Label3_, 912, 744, 128, 17, 11, true);
+}
+
+void TForm1::preskaluj() {
+    const double m = meritko_;
+    auto sk = [m](int v) { return static_cast<int>(std::lround(v * m)); };
+    for (const umisteni& u : rozvrh_) {
+        u.w->setGeometry(sk(u.navrh.x()), sk(u.navrh.y()), sk(u.navrh.width()), sk(u.navrh.height()));
+        QFont f = u.w->font();
+        f.setPixelSize(std::max(1, sk(u.pismo_px)));
+        u.w->setFont(f);
+    }
+}
+
+void TForm1::resizeEvent(QResizeEvent* udalost) {
+    QWidget::resizeEvent(udalost);
+    const double m = meritko_obrazovky(width(), height());
+    if (m == meritko_) return;
+    meritko_ = m;
+    preskaluj();
+}
+
+void TForm1::mousePressEvent(QMouseEvent* udalost) {
+    // Only the free background: a touch that a control passed on is not for it.
+    if (childAt(udalost->position().toPoint()) == nullptr) showMaximized();
+    QWidget::mousePressEvent(udalost);
+}
+
+void TForm1::closeEvent(QCloseEvent* udalost) {
+    casovac_.stop();
+    r_->ukonceni();
+    QWidget::closeEvent(udalost);
+}
+
+void TForm1::tik() { r_->Po_sekunde(); }
+
+void TForm1::klik_na_displej(TVrMatrix* displej) {
+    if (dialog_zony_otevren_ || !otevri_dialog_zony) return;
+    dialog_zony_otevren_ = true;
+    otevri_dialog_zony(*displej);
+}
+
+void TForm1::klik_proudy() {
+    if (zobraz_proudy(r_->m.aplikace)) return;
+    if (!hlaseni_.otazka(OTAZKA_PROUDY)) return;
+    if (otevri_heslo) otevri_heslo(*Button3_);
+}
+
+void TForm1::zobraz_zonu(int cislo, const displej_zony& d) {
+    if (!displeje_.platny(cislo)) return;
+    TVrMatrix* displej = displeje_[cislo];
+    displej->nastav_posun(d.posun);
+    displej->nastav_text(d.text);
+    displej->nastav_barvu(d.barva);
+    displej->prekresli();
+
+    QLabel* l = zadane_[cislo];
+    nastav_barvu_textu(l, d.zadana_cervena ? Qt::red : Qt::black);
+    l->setText(u8(d.zadana));
+}
+
+void TForm1::zobraz_hlavicku(const hlavicka_obrazovky& h) {
+    Label1_->setText(u8(h.Label1));
+    Label2_->setText(u8(h.Label2));
+    Label3_->setText(u8(h.Label3));
+    Label4_->setText(u8(h.Label4));
+    Label5_->setText(u8(h.Label5));
+    CheckBox2_->setChecked(h.dalkove_zaskrtnuto);
+}
+
+void TForm1::zobraz_stavovy_radek(const std::string& text) {
+    if (text.empty()) {
+        VrMatrix1_->hide();
+        return;
+    }
+    VrMatrix1_->show();
+    VrMatrix1_->nastav_text(text);
+}
+
+void TForm1::zobraz_program(const std::string& text) { Label6_->setText(u8(text)); }
+
+void TForm1::nastav_dalkove_viditelne(bool viditelne) {
+    CheckBox2_->setVisible(viditelne);
+    // At start-up the two buttons stay hidden whatever the setting; later changes
+    // of the setting (service notebook) show them while remote control is off.
+    if (ve_spousteni_) return;
+    Button7_->setVisible(!viditelne);
+    Button8_->setVisible(!viditelne);
+}
+
+void TForm1::nastav_teploty_viditelne(bool viditelne) {
+    Label4_->setVisible(viditelne);
+    Label5_->setVisible(viditelne);
+}
+
+void TForm1::povol_tlacitko_proudu() { Button3_->setEnabled(true); }
+
+}  // namespace stanice

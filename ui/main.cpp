@@ -1,0 +1,42 @@
+// The operator station's program: the main window (whose creation runs the
+// station's start-up), the on-screen keyboard, then the event loop.
+#include <QApplication>
+#include <QLocale>
+#include <QTimer>
+#include <clocale>
+
+#include "platform/hodiny.h"
+#include "platform/soubory.h"
+#include "ui/hlaseni_okna.h"
+#include "ui/hlavni_okno.h"
+#include "ui/klavesnice.h"
+#include "ui/porty.h"
+
+int main(int argc, char** argv) {
+    QApplication aplikace(argc, argv);
+    // Numbers in the settings files and on the screen use the system's decimal
+    // separator: the process takes the user's locale for numbers and dates.
+    std::setlocale(LC_ALL, "");
+    QLocale::setDefault(QLocale::system());
+
+    stanice::systemove_hodiny cas;
+    stanice::posix_soubory soubory;
+    stanice::hlaseni_okny hlaseni;
+
+    stanice::TForm1 Form1(cas, hlaseni, soubory, [](const std::map<int, std::string>&) {
+        return std::make_unique<stanice::odmitajici_tovarna>();
+    });
+    stanice::TKlavesnice Klavesnice(hlaseni, &Form1);
+    Form1.klavesnice = &Klavesnice;
+
+    if (!Form1.spusteno()) {
+        // Start-up has told the operator which file is missing; the program ends
+        // as soon as the loop runs.
+        QTimer::singleShot(0, &aplikace, &QCoreApplication::quit);
+        return aplikace.exec();
+    }
+    Form1.showMaximized();
+    const int vysledek = aplikace.exec();
+    Form1.close();
+    return vysledek;
+}

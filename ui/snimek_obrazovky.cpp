@@ -1,0 +1,161 @@
+// Draws the main screen at the panel's design size into a PNG, with a
+// demonstration plant run through the station's real cycle: zones in manual mode
+// near their set points, two zones off, one out of its band, one with an
+// interrupted thermocouple (which also fills the status line).
+//
+//   snimek_obrazovky [--okno] soubor.png
+//
+// Without --okno the window is rendered off screen; with it, the window is shown
+// on the display (for example Xvfb) and the screen is photographed.
+#include <QApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <clocale>
+#include <cstdio>
+#include <map>
+#include <optional>
+
+#include "app/zobrazeni.h"
+#include "platform/hodiny.h"
+#include "regulation/kontrola_cidla.h"
+#include "ui/hlavni_okno.h"
+#include "ui/porty.h"
+
+namespace {
+
+using namespace stanice;
+
+// Seconds that pass at once; the date shown is the real one.
+class demo_hodiny final : public hodiny {
+public:
+    uint32_t tick_ms() override { return tick_; }
+    void spi(uint32_t ms) override { tick_ += ms; }
+    std::string datum_a_cas() override { return systemove_.datum_a_cas(); }
+    void posun(uint32_t ms) { tick_ += ms; }
+
+private:
+    uint32_t tick_ = 100000;
+    systemove_hodiny systemove_;
+};
+
+class tiche_hlaseni final : public hlaseni_operatorovi {
+public:
+    void chyba(const std::string& text) override { std::fprintf(stderr, "CHYBA!!! %s\n", text.c_str()); }
+    void zprava(const std::string& text) override { std::fprintf(stderr, "Zpráva: %s\n", text.c_str()); }
+    bool otazka(const std::string& text) override {
+        std::fprintf(stderr, "Zpráva? %s -> Ne\n", text.c_str());
+        return false;
+    }
+};
+
+// The two settings files exist, so the start-up runs as on a configured panel;
+// the zones get their parameters below.
+class demo_soubory final : public souborovy_system {
+public:
+    std::string pracovni_adresar() override { return "/stanice"; }
+    bool existuje(const std::string& cesta) override { return soubory_.count(cesta) > 0; }
+    std::optional<std::string> precti(const std::string& cesta) override {
+        auto it = soubory_.find(cesta);
+        if (it == soubory_.end()) return std::nullopt;
+        return it->second;
+    }
+    bool zapis_nahrazenim(const std::string&, const std::string&) override { return false; }
+    bool smaz(const std::string&) override { return false; }
+    std::vector<std::string> seznam(const std::string& slozka) override {
+        if (slozka == "/stanice/regulatory") return {"regulatory.ini"};
+        return {};
+    }
+
+private:
+    std::map<std::string, std::string> soubory_{{"/stanice/regulatory/regulatory.ini", "[REGULATOR_1]\n"},
+                                                {"/stanice/aplikace.ini", "[COM_cislo]\nEUROMAP_COM=0\nREGULATORY_COM=0\n"}};
+};
+
+void pripojeni_zony(regulatory& z, double zadana, double skutecna, int32_t rezim) {
+    z.SP_ruc = zadana;
+    z.ZESILENI = 1.0;
+    z.OFFSET = 0.0;
+    z.AL_dif_plus = 10;
+    z.AL_dif_minus = 10;
+    z.Havarijni_eplota = 450;
+    z.Bezpecnostni_cas_ALL = 5;
+    z.Max_P_rampa = 100;
+    z.Max_P_provoz = 100;
+    z.P_zap = true;
+    z.I_zap = true;
+    z.P_Gain = 5;
+    z.I_Time = 120;
+    z.PID_max_hodnota = 100;
+    z.T_surova = skutecna;
+    z.REZIM = rezim;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication aplikace(argc, argv);
+    std::setlocale(LC_ALL, "");
+    bool na_obrazovce = false;
+    QString soubor = QStringLiteral("hlavni_obrazovka.png");
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == QLatin1String("--okno"))
+            na_obrazovce = true;
+        else
+            soubor = a;
+    }
+
+    demo_hodiny cas;
+    tiche_hlaseni hlaseni;
+    demo_soubory soubory;
+    TForm1 okno(cas, hlaseni, soubory, [](const std::map<int, std::string>&) {
+        return std::make_unique<odmitajici_tovarna>();
+    });
+    okno.Timer1().stop();
+
+    model& m = okno.r().m;
+    TAplikace& a = m.aplikace;
+    a.interval_kontroly_teles = 10;
+    a.preskocit_suseni = true;
+    a.mereni_chladice = true;
+    a.PRIRADENI_T_chladic = 1;
+    a.vstupy[1] = true;
+    a.T_chladic = 41.5;
+    a.T_rozvadec = 32;
+    okno.nastav_teploty_viditelne(true);
+    for (int z = 1; z <= POCET_ZON; ++z) {
+        const double zadana = 180 + (z * 37) % 90;
+        const double odchylka = ((z * 13) % 7) - 3;
+        pripojeni_zony(m.zona(z), zadana, zadana + odchylka + 0.4, RUCNE);
+    }
+    pripojeni_zony(m.zona(13), 200, 24.6, VYPNUTO);
+    pripojeni_zony(m.zona(44), 200, 23.9, VYPNUTO);
+    pripojeni_zony(m.zona(30), 220, 151.2, RUCNE);  // below its band
+    pripojeni_zony(m.zona(21), 240, 1600, RUCNE);    // thermocouple interrupted
+
+    for (int s = 0; s < 5; ++s) {
+        cas.posun(PERIODA_CYKLU_MS);
+        oznac_karty_ctene(m, cas.tick_ms());
+        okno.tik();
+    }
+
+    QPixmap snimek;
+    if (na_obrazovce) {
+        QScreen* obrazovka = QGuiApplication::primaryScreen();
+        okno.setGeometry(obrazovka->geometry());
+        okno.show();
+        QTimer::singleShot(700, &aplikace, &QCoreApplication::quit);
+        aplikace.exec();
+        snimek = obrazovka->grabWindow(0);
+    } else {
+        okno.resize(NAVRH_SIRKA, NAVRH_VYSKA);
+        snimek = okno.grab();
+    }
+    if (!snimek.save(soubor)) {
+        std::fprintf(stderr, "snimek nelze uložit: %s\n", soubor.toLocal8Bit().constData());
+        return 1;
+    }
+    std::printf("%s %dx%d\n", soubor.toLocal8Bit().constData(), snimek.width(), snimek.height());
+    return 0;
+}
