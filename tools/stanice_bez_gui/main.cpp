@@ -1,0 +1,342 @@
+// The station without its screen: the same library, start-up, one-second cycle and
+// shutdown as the operator program, driven from a terminal or a test. Operator
+// messages go to standard error; questions, the operator's actions and status
+// dumps come through standard input (see tools/README.md).
+//
+//   stanice_bez_gui [--adresar DIR]
+//
+// Threads: this one (start-up, the cycle every 1000 ms, commands, shutdown), the
+// station's card polling thread and machine-link thread, and the reader of the
+// control channel.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/obrazovka.h"
+#include "app/obsluha.h"
+#include "app/rizeni.h"
+#include "platform/cisla.h"
+#include "platform/hodiny.h"
+#include "platform/seriovy_port_posix.h"
+#include "platform/soubory.h"
+#include "tools/spolecne/kanal_prikazu.h"
+#include "tools/spolecne/text.h"
+#include "tools/spolecne/volby.h"
+
+using namespace stanice;
+using namespace stanice::nastroje;
+using hodiny_hosta = std::chrono::steady_clock;
+
+namespace {
+
+int signalova_roura[2] = {-1, -1};
+
+void pri_signalu(int) {
+    const int e = errno;
+    char c = 1;
+    (void)!::write(signalova_roura[1], &c, 1);
+    errno = e;
+}
+
+void vystup(const std::string& s) {
+    std::fwrite(s.data(), 1, s.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void chybovy_vystup(const std::string& s) {
+    std::fwrite(s.data(), 1, s.size(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+// A port whose device map is known only once the application record exists: the
+// real port is made at the first open, from the map the settings reader filled.
+class odlozeny_port final : public seriovy_port {
+public:
+    explicit odlozeny_port(const std::map<int, std::string>* const* porty) : porty_(porty) {}
+
+    void otevri(const std::string& jmeno, const nastaveni_portu& n) override {
+        if (!port_) port_ = std::make_unique<posix_seriovy_port>(**porty_);
+        port_->otevri(jmeno, n);
+    }
+    bool pripojen() const override { return port_ && port_->pripojen(); }
+    const std::string& jmeno() const override { return port_ ? port_->jmeno() : prazdne_; }
+    int pocet_prijatych() override { return p().pocet_prijatych(); }
+    int pocet_k_odeslani() override { return p().pocet_k_odeslani(); }
+    void vymaz_prijate() override { p().vymaz_prijate(); }
+    void vymaz_k_odeslani() override { p().vymaz_k_odeslani(); }
+    void zapis(std::span<const uint8_t> data) override { p().zapis(data); }
+    std::vector<uint8_t> precti(int n) override { return p().precti(n); }
+    bool cekej_na_data(uint32_t ms) override { return p().cekej_na_data(ms); }
+    void zavri() override {
+        if (port_) port_->zavri();
+    }
+
+private:
+    seriovy_port& p() {
+        if (!port_) throw chyba_portu("port not open");
+        return *port_;
+    }
+    const std::map<int, std::string>* const* porty_;
+    std::unique_ptr<posix_seriovy_port> port_;
+    std::string prazdne_;
+};
+
+class tovarna_hosta final : public tovarna_portu {
+public:
+    std::unique_ptr<seriovy_port> vytvor() override { return std::make_unique<odlozeny_port>(&porty); }
+    const std::map<int, std::string>* porty = nullptr;
+};
+
+// Messages to standard error; a question takes an answer queued with
+// "odpoved ano|ne", or waits for the next line "ano" or "ne".
+class hlaseni_hosta final : public hlaseni_operatorovi {
+public:
+    explicit hlaseni_hosta(kanal_prikazu& kanal) : kanal_(kanal) {}
+
+    void chyba(const std::string& text) override { chybovy_vystup(std::string(TITULEK_CHYBY) + ": " + text); }
+    void zprava(const std::string& text) override { chybovy_vystup(std::string(TITULEK_ZPRAVY) + ": " + text); }
+    bool otazka(const std::string& text) override {
+        chybovy_vystup(std::string(TITULEK_ZPRAVY) + " (ano/ne): " + text);
+        if (!odpovedi.empty()) {
+            const bool a = odpovedi.front();
+            odpovedi.pop_front();
+            chybovy_vystup(a ? "-> ano" : "-> ne");
+            return a;
+        }
+        for (;;) {
+            auto radek = kanal_.cekej(std::chrono::milliseconds(500));
+            if (!radek) {
+                if (kanal_.vycerpano()) return false;
+                continue;
+            }
+            const auto w = slova(*radek);
+            const std::string odpoved = w.size() == 1 ? w[0] : (w.size() == 2 && w[0] == "odpoved" ? w[1] : "");
+            if (odpoved == "ano") return true;
+            if (odpoved == "ne") return false;
+            vystup("chyba: a question waits for ano or ne");
+        }
+    }
+
+    std::deque<bool> odpovedi;
+
+private:
+    kanal_prikazu& kanal_;
+};
+
+// What the cycle last showed, for the status dump.
+class obrazovka_hosta final : public obrazovka {
+public:
+    void zobraz_zonu(int cislo, const displej_zony& d) override { zony[cislo] = d; }
+    void zobraz_hlavicku(const hlavicka_obrazovky&) override {}
+    void zobraz_stavovy_radek(const std::string& text) override { stavovy_radek = text; }
+    void zobraz_program(const std::string& text) override { program = text; }
+    void nastav_dalkove_viditelne(bool) override {}
+    void nastav_teploty_viditelne(bool) override {}
+    void povol_tlacitko_proudu() override {}
+
+    std::map<int, displej_zony> zony;
+    std::string stavovy_radek;
+    std::string program;
+};
+
+// The keyboard's part in the dialogs' entries: the value typed on the command
+// line stands for the keys, and the keyboard's limits still apply.
+zadani_celeho_cisla klavesnice(int64_t hodnota, hlaseni_operatorovi& hlaseni, bool& prijato) {
+    return [hodnota, &hlaseni, &prijato](int32_t& cil, double minimum, double maximum) {
+        const double v = static_cast<double>(hodnota);
+        prijato = v >= minimum && v <= maximum;
+        if (prijato)
+            cil = static_cast<int32_t>(hodnota);
+        else
+            hlaseni.chyba("Zadaná hodnota je mimo povolený rozsah  " + obecny_tvar(minimum, ',') + "  až  " +
+                          obecny_tvar(maximum, ','));
+        return cil;
+    };
+}
+
+std::string v_uvozovkach(const std::string& s) {
+    std::string o = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') o += '\\';
+        o += c;
+    }
+    return o + '"';
+}
+
+class hostitel {
+public:
+    hostitel(rizeni& r, hlaseni_hosta& hlaseni, obrazovka_hosta& obr, souborovy_system& soubory)
+        : r_(r), hlaseni_(hlaseni), obr_(obr), soubory_(soubory) {}
+
+    bool konec() const { return konec_; }
+
+    void prikaz(const std::string& radek) {
+        const auto w = slova(radek);
+        if (w.empty()) return;
+        const std::string& p = w[0];
+        model& m = r_.m;
+        auto chyba = [](const std::string& t) { vystup("chyba: " + t); };
+        if (p == "stav") {
+            int od = 1, po = POCET_ZON;
+            if (w.size() >= 2 && !zona(w[1], od)) return chyba("stav [ZONE [ZONE]]");
+            if (w.size() >= 2) po = od;
+            if (w.size() >= 3 && !zona(w[2], po)) return chyba("stav [ZONE [ZONE]]");
+            vypis_stav(od, po);
+        } else if (p == "zapnout" && w.size() == 2 && w[1] == "program") {
+            if (!zapnout_podle_programu(m, soubory_)) return chyba("the current program cannot be read");
+            vystup("ok");
+        } else if (p == "zapnout" && w.size() == 2 && w[1] == "vsechny") {
+            zapnout_vsechny(m);
+            vystup("ok");
+        } else if (p == "vypnout" && w.size() == 1) {
+            vypnout_vsechny(m);
+            vystup("ok");
+        } else if (p == "zona" && w.size() >= 3) {
+            int z = 0;
+            if (!zona(w[1], z)) return chyba("zona ZONE (1..56) ...");
+            regulatory& r = m.zona(z);
+            const std::string& co = w[2];
+            if (co == "vypnout" && w.size() == 3) {
+                tlacitko_vypnout(r);
+            } else if (co == "rucne" && w.size() == 3) {
+                tlacitko_rucne(r);
+            } else if (co == "automat" && w.size() == 3) {
+                tlacitko_automat(r, m.aplikace);
+            } else if ((co == "sp" || co == "vykon") && w.size() == 4) {
+                auto x = cele(w[3]);
+                if (!x) return chyba(co + " takes a whole number");
+                bool prijato = false;
+                if (co == "sp")
+                    zadej_SP_ruc(r, klavesnice(*x, hlaseni_, prijato));
+                else
+                    zadej_Poz_P(r, klavesnice(*x, hlaseni_, prijato));
+                if (!prijato) return chyba("out of range");
+            } else if (co == "konstantni" && w.size() == 4 && (w[3] == "0" || w[3] == "1")) {
+                nastav_konstantni_vykon(r, w[3] == "1");
+            } else {
+                return chyba("zona ZONE vypnout|rucne|automat|sp N|vykon N|konstantni 0|1");
+            }
+            vystup("ok");
+        } else if (p == "odpoved" && w.size() == 2 && (w[1] == "ano" || w[1] == "ne")) {
+            hlaseni_.odpovedi.push_back(w[1] == "ano");
+            vystup("ok");
+        } else if (p == "konec" && w.size() == 1) {
+            konec_ = true;
+            vystup("ok");
+        } else {
+            chyba("unknown command: " + radek);
+        }
+    }
+
+private:
+    static bool zona(const std::string& s, int& z) {
+        auto x = cele(s);
+        if (!x || *x < 1 || *x > POCET_ZON) return false;
+        z = static_cast<int>(*x);
+        return true;
+    }
+
+    void vypis_stav(int od, int po) {
+        const TAplikace& a = r_.m.aplikace;
+        vystup("stav stykac=" + cislo(a.stykac ? 1 : 0) + " vystup=" + cislo(a.vystup ? 1 : 0) +
+               " sbernice=" + cislo(r_.m.sbernice_bezi ? 1 : 0) + " porucha_euromap=" +
+               cislo(a.porucha_euromap ? 1 : 0) + " program=" + v_uvozovkach(a.aktualni_program));
+        for (int f = 1; f <= 3; ++f)
+            vystup("faze " + cislo(f) + " U=" + cislo(a.napeti[f], 1) + " I=" + cislo(a.proudy[f], 2));
+        for (int z = od; z <= po; ++z) {
+            const regulatory& r = r_.m.zona(z);
+            const displej_zony& d = obr_.zony[z];
+            vystup("zona " + cislo(z) + " rezim=" + cislo(static_cast<int>(r.REZIM)) +
+                   " T=" + cislo(r.T_skutecna, 2) + " Tsur=" + cislo(r.T_surova, 2) + " SP=" + cislo(r.SP_aktualni, 1) +
+                   " P=" + cislo(static_cast<int>(r.P_vystup)) + " cidlo=" + cislo(static_cast<int>(r.stav_cidla)) +
+                   " alarm=" + cislo(r.stav_alarmu) + " havarie=" + cislo(r.havarie ? 1 : 0) +
+                   " stroj=" + cislo(r.povoleno_strojem ? 1 : 0) + " barva=" + cislo(r.barva_displeje) +
+                   " zadana=" + v_uvozovkach(d.zadana) + " text=" + v_uvozovkach(r.displej_text));
+        }
+        vystup("radek " + v_uvozovkach(obr_.stavovy_radek));
+        vystup("ok");
+    }
+
+    rizeni& r_;
+    hlaseni_hosta& hlaseni_;
+    obrazovka_hosta& obr_;
+    souborovy_system& soubory_;
+    bool konec_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::set<std::string> zname{"adresar"};
+    volby v(argc, argv, {});
+    if (!v.chyba().empty() || !v.nezname(zname).empty()) {
+        chybovy_vystup("usage: stanice_bez_gui [--adresar DIR]");
+        return 2;
+    }
+    if (v.ma("adresar") && ::chdir(v.text("adresar").c_str()) != 0) {
+        chybovy_vystup("stanice_bez_gui: " + v.text("adresar") + ": " + std::strerror(errno));
+        return 2;
+    }
+
+    if (::pipe2(signalova_roura, O_CLOEXEC | O_NONBLOCK) != 0) return 1;
+    struct sigaction sa {};
+    sa.sa_handler = pri_signalu;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(SIGTERM, &sa, nullptr);
+    ::sigaction(SIGINT, &sa, nullptr);
+    ::signal(SIGPIPE, SIG_IGN);
+
+    systemove_hodiny cas;
+    posix_soubory soubory;
+    tovarna_hosta porty;
+    kanal_prikazu kanal(true, "");
+    hlaseni_hosta hlaseni(kanal);
+    obrazovka_hosta obr;
+
+    rizeni r(prostredi{cas, hlaseni, soubory, porty, obr});
+    porty.porty = &r.m.aplikace.porty;
+    if (!r.spusteni()) {
+        // Start-up has said which file is missing; the program ends here.
+        r.ukonceni();
+        return 1;
+    }
+    chybovy_vystup("stanice_bez_gui: running in " + r.m.aplikace.adresar + ", program " + r.m.aplikace.aktualni_program);
+
+    hostitel h(r, hlaseni, obr, soubory);
+    auto dalsi_sekunda = hodiny_hosta::now() + std::chrono::seconds(1);
+    bool signal = false;
+    while (!signal && !h.konec()) {
+        const auto ted = hodiny_hosta::now();
+        if (ted >= dalsi_sekunda) {
+            r.Po_sekunde();
+            dalsi_sekunda += std::chrono::seconds(1);
+            // A cycle held up for longer than a second is not made up in a burst.
+            if (hodiny_hosta::now() > dalsi_sekunda + std::chrono::seconds(1))
+                dalsi_sekunda = hodiny_hosta::now() + std::chrono::seconds(1);
+            continue;
+        }
+        const auto zbyva = std::chrono::duration_cast<std::chrono::milliseconds>(dalsi_sekunda - ted).count() + 1;
+        pollfd p[2] = {{signalova_roura[0], POLLIN, 0}, {kanal.fd_upozorneni(), POLLIN, 0}};
+        if (::poll(p, 2, static_cast<int>(zbyva)) < 0 && errno != EINTR) break;
+        if (p[0].revents & POLLIN) signal = true;
+        if (p[1].revents & POLLIN) {
+            kanal.vyprazdni_upozorneni();
+            while (auto radek = kanal.dalsi()) h.prikaz(*radek);
+        }
+    }
+    r.ukonceni();
+    chybovy_vystup("stanice_bez_gui: ended");
+    return 0;
+}
