@@ -24,7 +24,7 @@ const char* const ZPRAVA_EUROMAP = " <<Porucha komunikace euromapu";
 }  // namespace
 
 rizeni::rizeni(prostredi p)
-    : modbus(m, p.cas, p.porty), euromap(m, p.cas, p.porty), p_(p) {}
+    : modbus(m, p.cas, p.porty), euromap(m, p.porty), p_(p) {}
 
 rizeni::~rizeni() {
     // The threads must never outlive the records they work on.

@@ -34,11 +34,10 @@ void BM_OdezvaLinkyPty(benchmark::State& state) {
     pseudoterminal pty;
     std::map<int, std::string> porty{{5, pty.jmeno_podrizeneho()}};
     posix_tovarna_portu tovarna(porty);
-    systemove_hodiny h;
     model m;
     m.aplikace.RACK_ADRESA[1] = 1;
     for (int z = 1; z <= 8; ++z) m.zona(z).T_skutecna = 200.0 + z / 3.0;
-    linka_euromap linka(m, h, tovarna);
+    linka_euromap linka(m, tovarna);
     linka.nastav_jmeno_portu("COM5");
     linka.otevri_port();
     linka.spust_vlakno();

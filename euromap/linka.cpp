@@ -44,8 +44,9 @@ void Tkomunikace_euromap::odesli_odpoved(std::string_view odpoved) {
     ComPort2_.zapis(bajty);
 }
 
-linka_euromap::linka_euromap(model& m, hodiny& h, tovarna_portu& porty)
-    : m_(m), h_(h), porty_(porty), ComPort2_(porty.vytvor()) {}
+// The link paces itself in real time, whatever clock the station runs on: its wait
+// is the port's own, so it needs no clock of the station's.
+linka_euromap::linka_euromap(model& m, tovarna_portu& porty) : m_(m), ComPort2_(porty.vytvor()) {}
 
 linka_euromap::~linka_euromap() {
     zastav_vlakno();

@@ -7,7 +7,6 @@
 
 #include "app/model.h"
 #include "euromap/protokol.h"
-#include "platform/hodiny.h"
 #include "platform/seriovy_port.h"
 
 namespace stanice {
@@ -35,7 +34,7 @@ private:
 
 class linka_euromap {
 public:
-    linka_euromap(model& m, hodiny& h, tovarna_portu& porty);
+    linka_euromap(model& m, tovarna_portu& porty);
     ~linka_euromap();
     linka_euromap(const linka_euromap&) = delete;
     linka_euromap& operator=(const linka_euromap&) = delete;
@@ -54,8 +53,6 @@ public:
 
 private:
     model& m_;
-    [[maybe_unused]] hodiny& h_;  // the link paces itself in real time, whatever clock the station runs on
-    tovarna_portu& porty_;
     std::unique_ptr<seriovy_port> ComPort2_;
     std::string jmeno_portu_;
     std::thread vlakno_;

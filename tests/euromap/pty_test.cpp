@@ -62,9 +62,8 @@ protected:
     pseudoterminal pty;
     std::map<int, std::string> porty;
     posix_tovarna_portu tovarna{porty};
-    systemove_hodiny h;
     model m;
-    linka_euromap linka{m, h, tovarna};
+    linka_euromap linka{m, tovarna};
 };
 
 TEST_P(LinkaPty, OdpovedNaPozadavek) {
@@ -95,10 +94,9 @@ TEST(LinkaPtyZmeny, ZapisZmeniZonyJenKdyzJePrijat) {
     pseudoterminal pty;
     std::map<int, std::string> porty{{5, pty.jmeno_podrizeneho()}};
     posix_tovarna_portu tovarna{porty};
-    systemove_hodiny h;
     model m;
     vychozi_adresy(m);
-    linka_euromap linka{m, h, tovarna};
+    linka_euromap linka{m, tovarna};
     linka.nastav_jmeno_portu("COM5");
     linka.otevri_port();
     linka.spust_vlakno();

@@ -120,9 +120,8 @@ protected:
     sdileny_port& port() { return *tovarna.posledni; }
 
     model m;
-    systemove_hodiny h;
     sdilena_tovarna tovarna;
-    linka_euromap linka{m, h, tovarna};
+    linka_euromap linka{m, tovarna};
 };
 
 TEST_F(VlaknoEuromap, PortMaNastaveniLinky) {
