@@ -16,7 +16,8 @@ namespace stanice {
 
 namespace {
 
-constexpr int VELIKOST_KLAVESY = 58;  // a fingertip, with room to spare
+constexpr int VELIKOST_KLAVESY = 52;  // a fingertip, and the whole keyboard fits the 1042 px panel
+constexpr int SIRKA_UPRAV = 96;      // SMAŽ, CANCEL, OK
 
 // Qt reads "&" in a caption as a mnemonic marker; the keys show it literally.
 QString popisek_klavesy(const std::string& popisek) {
@@ -64,7 +65,7 @@ QPushButton* TKlavesnice::nova_klavesa(const QString& jmeno, const QString& popi
     k->setAutoDefault(false);
     k->setMinimumSize(VELIKOST_KLAVESY, VELIKOST_KLAVESY);
     QFont f = k->font();
-    f.setPixelSize(22);
+    f.setPixelSize(popisek.size() > 2 ? 15 : 21);
     f.setBold(true);
     k->setFont(f);
     return k;
@@ -105,7 +106,7 @@ void TKlavesnice::postav() {
     svisle->addWidget(Panel1_);
 
     auto* klavesy = new QHBoxLayout;
-    klavesy->setSpacing(24);
+    klavesy->setSpacing(12);
     svisle->addLayout(klavesy);
 
     // The alphanumeric block.
@@ -167,7 +168,7 @@ void TKlavesnice::postav() {
     connect(ok, &QPushButton::clicked, this, &TKlavesnice::klik_ok);
     auto* zrus = nova_klavesa(QStringLiteral("Button12"), QStringLiteral("CANCEL"));
     connect(zrus, &QPushButton::clicked, this, [this] { reject(); });
-    for (QPushButton* k : {smaz, ok, zrus}) k->setMinimumWidth(2 * VELIKOST_KLAVESY);
+    for (QPushButton* k : {smaz, ok, zrus}) k->setMinimumWidth(SIRKA_UPRAV);
     pad->addWidget(smaz, 0, 3);
     pad->addWidget(zrus, 1, 3);
     pad->addWidget(ok, 2, 3, 2, 1);

@@ -3,14 +3,16 @@
 // near their set points, two zones off, one out of its band, one with an
 // interrupted thermocouple (which also fills the status line).
 //
-//   snimek_obrazovky [--okno] soubor.png
+//   snimek_obrazovky [--okno] [--klavesnice] soubor.png
 //
 // Without --okno the window is rendered off screen; with it, the window is shown
-// on the display (for example Xvfb) and the screen is photographed.
+// on the display (for example Xvfb) and the screen is photographed. --klavesnice
+// draws the on-screen keyboard instead, as it comes up for a text entry.
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QWindow>
 #include <QPixmap>
 #include <QScreen>
-#include <QTimer>
 #include <clocale>
 #include <cstdio>
 #include <map>
@@ -20,6 +22,7 @@
 #include "platform/hodiny.h"
 #include "regulation/kontrola_cidla.h"
 #include "ui/hlavni_okno.h"
+#include "ui/klavesnice.h"
 #include "ui/porty.h"
 
 namespace {
@@ -97,11 +100,14 @@ int main(int argc, char** argv) {
     QApplication aplikace(argc, argv);
     std::setlocale(LC_ALL, "");
     bool na_obrazovce = false;
+    bool klavesnice = false;
     QString soubor = QStringLiteral("hlavni_obrazovka.png");
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a == QLatin1String("--okno"))
             na_obrazovce = true;
+        else if (a == QLatin1String("--klavesnice"))
+            klavesnice = true;
         else
             soubor = a;
     }
@@ -141,12 +147,22 @@ int main(int argc, char** argv) {
     }
 
     QPixmap snimek;
-    if (na_obrazovce) {
+    if (klavesnice) {
+        TKlavesnice k(hlaseni, &okno);
+        k.adjustSize();
+        snimek = k.grab();
+    } else if (na_obrazovce) {
         QScreen* obrazovka = QGuiApplication::primaryScreen();
         okno.setGeometry(obrazovka->geometry());
         okno.show();
-        QTimer::singleShot(700, &aplikace, &QCoreApplication::quit);
-        aplikace.exec();
+        // Until the window is on the screen and has painted, then a little more.
+        // (No quit of the loop here: that would close the window first.)
+        QElapsedTimer cekani;
+        cekani.start();
+        while (!(okno.windowHandle() && okno.windowHandle()->isExposed()) && cekani.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        cekani.restart();
+        while (cekani.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         snimek = obrazovka->grabWindow(0);
     } else {
         okno.resize(NAVRH_SIRKA, NAVRH_VYSKA);

@@ -265,6 +265,11 @@ private slots:
             QCOMPARE(b->text(), QString::fromUtf8(popisek));
         }
         QVERIFY(!k->klavesa(QStringLiteral("BitBtn2"))->icon().isNull());
+        // The whole keyboard fits the panel it was designed for.
+        k->adjustSize();
+        QVERIFY2(k->width() <= 1042, qPrintable(QString::number(k->width())));
+        QVERIFY2(k->height() <= 786, qPrintable(QString::number(k->height())));
+        QVERIFY(k->klavesa(QStringLiteral("Button65"))->height() >= 52);
         QVERIFY(k->windowFlags() & Qt::FramelessWindowHint);
         QVERIFY(k->windowFlags() & Qt::WindowStaysOnTopHint);
     }
