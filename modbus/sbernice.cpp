@@ -1,23 +1,226 @@
 #include "modbus/sbernice.h"
 
+#include <pthread.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "modbus/termoclanky.h"
+
 namespace stanice {
+
+namespace {
+
+// Card index 0 measures with its first channel; indices 1 and 2 carry the phase
+// voltages and currents, scaled afterwards by the phase calibrations.
+constexpr double KONST_PRVNI_KARTY = 0.1586;
+
+void nastav(TKalibrace& k, double konst, double offset, double multiplikace) {
+    k.Konst = konst;
+    k.Offset = offset;
+    k.Multiplikace = multiplikace;
+}
+
+int64_t cpu_tohoto_vlakna_ns() {
+    timespec t{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) != 0) return 0;
+    return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+uint8_t adresa_karty(int32_t adresa) {
+    // A number no address byte can carry leaves the card at 0, where no card answers.
+    return adresa >= 0 && adresa <= 255 ? static_cast<uint8_t>(adresa) : 0;
+}
+
+}  // namespace
 
 sbernice_modbus::sbernice_modbus(model& m, hodiny& h, tovarna_portu& porty) : m_(m), h_(h), porty_(porty) {}
 
 sbernice_modbus::~sbernice_modbus() { zastav_modbus(); }
 
 void sbernice_modbus::spust_modbus(const std::string& port) {
+    // Only one thread may ever use the port and the card table.
     zastav_modbus();
-    port_modbus_ = porty_.vytvor();
-    port_modbus_->otevri(port, nastaveni_portu{115200, parita::zadna});
+    if (!otevri_port_modbus(port)) return;
+    inicializace_karet();
+    for (cerstvost_karty& k : m_.karty) k.precteno = false;
+    pocet_obehu_ = 0;
+    cpu_vlakna_ns_ = 0;
+    modbus_bezi_ = true;
+    m_.sbernice_bezi = true;
+    try {
+        vlakno_ = std::thread(&sbernice_modbus::Tkomunikace_modbus, this);
+    } catch (...) {
+        modbus_bezi_ = false;
+        m_.sbernice_bezi = false;
+        throw;
+    }
 }
 
 void sbernice_modbus::zastav_modbus() {
     modbus_bezi_ = false;
     if (vlakno_.joinable()) vlakno_.join();
+    m_.sbernice_bezi = false;
     if (port_modbus_) port_modbus_->zavri();
 }
 
 bool sbernice_modbus::bezi() const { return modbus_bezi_; }
+
+bool sbernice_modbus::otevri_port_modbus(const std::string& port) {
+    h_.spi(PAUZA_PRED_VYMENOU_PORTU_MS);
+    port_modbus_.reset();  // destroying the old port closes it
+    port_modbus_ = porty_.vytvor();
+    port_modbus_->otevri(port, nastaveni_portu{RYCHLOST_SBERNICE, parita::zadna});
+    return port_modbus_->pripojen();
+}
+
+void sbernice_modbus::inicializace_karet() {
+    const TAplikace& a = m_.aplikace;
+    for (int k = 0; k < POCET_KARET; ++k) {
+        TModul& karta = karty_[static_cast<std::size_t>(k)];
+        karta.adresa = adresa_karty(a.adresa_modulu[k + 1]);
+        // An exchange cut short by an earlier stop is not continued on a new port.
+        karta.stav = 0;
+        karta.pocet_bajtu = 0;
+        karta.pocet_chyb = 0;
+    }
+    karty_[0].registr_9 = 3;
+    nastav(karty_[0].kalibrace[0], KONST_PRVNI_KARTY, 0.0, 1.0);
+    for (int k : {1, 2})
+        for (TKalibrace& kal : karty_[static_cast<std::size_t>(k)].kalibrace) nastav(kal, 1.0, 0.0, 1.0);
+}
+
+void sbernice_modbus::Tkomunikace_modbus() {
+    pthread_setname_np(pthread_self(), "sbernice");  // for top -H and debuggers
+    int k = 0;
+    bool faze_zapisu = false;
+    while (modbus_bezi_) {
+        // A port error or any other failure ends only this pass; the step it hit is
+        // tried again in the next one.
+        try {
+            if (!faze_zapisu) {
+                if (transakce_karty(k, FUNKCE_CTENI)) {
+                    prepocet_hodnot_karty(k);
+                    nastav_vzory_karty(k);
+                    faze_zapisu = true;
+                }
+            } else if (transakce_karty(k, FUNKCE_ZAPISU)) {
+                faze_zapisu = false;
+                k = (k + 1) % POCET_KARET;
+                if (k == 0) {
+                    cpu_vlakna_ns_ = cpu_tohoto_vlakna_ns();
+                    pocet_obehu_ += 1;
+                }
+            }
+        } catch (...) {
+        }
+        pockej_na_pruchod(karty_[static_cast<std::size_t>(k)]);
+    }
+}
+
+void sbernice_modbus::pockej_na_pruchod(const TModul& karta) {
+    using namespace std::chrono;
+    const auto konec = steady_clock::now() + milliseconds(PRUCHOD_MS);
+    // While a reply is awaited and nothing has come yet, the first byte ends the
+    // wait; otherwise the pass simply rests. Never less than the pass time unless a
+    // byte came, whatever the port does.
+    if (karta.stav == 3 && karta.pocet_bajtu == 0) {
+        try {
+            if (port_modbus_->cekej_na_data(PRUCHOD_MS)) return;
+        } catch (...) {
+        }
+    }
+    std::this_thread::sleep_until(konec);
+}
+
+bool sbernice_modbus::transakce_karty(int k, uint8_t funkce) {
+    TModul& karta = karty_[static_cast<std::size_t>(k)];
+    seriovy_port& port = *port_modbus_;
+    switch (karta.stav) {
+        case 0:
+            if (funkce == FUNKCE_CTENI) {
+                auto dotaz = sestav_dotaz_cteni(karta);
+                vysilaci_.assign(dotaz.begin(), dotaz.end());
+            } else {
+                auto dotaz = sestav_dotaz_zapisu(karta);
+                vysilaci_.assign(dotaz.begin(), dotaz.end());
+            }
+            karta.stav = 1;
+            return false;
+        case 1:
+            port.vymaz_prijate();
+            port.vymaz_k_odeslani();
+            port.zapis(vysilaci_);
+            karta.stav = 2;
+            return false;
+        case 2:
+            if (port.pocet_k_odeslani() != 0) return false;
+            karta.pocet_bajtu = 0;
+            karta.cas_zmeny = h_.tick_ms();
+            karta.stav = 3;
+            return false;
+        case 3: {
+            const int n = port.pocet_prijatych();
+            const uint32_t ted = h_.tick_ms();
+            if (n != karta.pocet_bajtu) {
+                karta.cas_zmeny = ted;
+                karta.pocet_bajtu = n;
+            } else if (uplynulo_ms(karta.cas_zmeny, ted) > TICHO_ODPOVEDI_MS) {
+                prijimaci_ = port.precti(n);
+                karta.stav = 4;
+            }
+            return false;
+        }
+        case 4:
+            karta.stav = 0;
+            if (odpoved_platna(karta, prijimaci_)) {
+                if (funkce == FUNKCE_CTENI && zpracuj_odpoved_cteni(karta, prijimaci_)) {
+                    cerstvost_karty& c = m_.karty[k];
+                    c.cas_cteni = h_.tick_ms();
+                    c.precteno = true;
+                }
+                karta.pocet_chyb = 0;
+                return true;
+            }
+            karta.pocet_chyb += 1;
+            if (karta.pocet_chyb >= POKUSU_NA_DOTAZ) {
+                karta.pocet_chyb = 0;  // given up, without a word
+                return true;
+            }
+            h_.spi(PAUZA_PRED_OPAKOVANIM_MS);
+            return false;
+        default:
+            karta.stav = 0;
+            return false;
+    }
+}
+
+void sbernice_modbus::prepocet_hodnot_karty(int k) {
+    TAplikace& a = m_.aplikace;
+    const TModul& karta = karty_[static_cast<std::size_t>(k)];
+    if (k == 0) teplota_studeneho_konce_ = karta.studeny_konec;
+    if (k == 1)
+        for (int i = 1; i <= 3; ++i) a.napeti[i] = a.kalibrace_U[i].pouzij(karta.efektivni_hodnoty[i - 1]);
+    if (k == 2)
+        for (int i = 1; i <= 3; ++i) a.proudy[i] = a.kalibrace_I[i].pouzij(karta.efektivni_hodnoty[i - 1]);
+    const double studeny_konec = teplota_studeneho_konce_;
+    for (int j = 0; j < ZON_NA_KARTU; ++j) {
+        const double dT = prepocet_termoclanku(a.Termoclanky, true, karta.surove_hodnoty[j]);
+        m_.zona(zona_karty(k, j)).T_surova = dT + studeny_konec;
+    }
+}
+
+void sbernice_modbus::nastav_vzory_karty(int k) {
+    const TAplikace& a = m_.aplikace;
+    TModul& karta = karty_[static_cast<std::size_t>(k)];
+    for (int j = 0; j < ZON_NA_KARTU; ++j) {
+        // The table has an entry for every whole percent; a power outside 0..100
+        // takes the nearest one rather than reading past the table.
+        const int32_t p = std::clamp<int32_t>(m_.zona(zona_karty(k, j)).P_vystup, 0, 100);
+        const pulvlna& vzor = a.pulvlny[static_cast<std::size_t>(p)];
+        karta.vzory[static_cast<std::size_t>(j)] = static_cast<uint16_t>(vzor.zapnuto << 8 | vzor.vypnuto);
+    }
+}
 
 }  // namespace stanice

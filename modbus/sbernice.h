@@ -1,14 +1,25 @@
 #pragma once
 // The card bus: its port, its seven card records and its polling thread.
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/model.h"
+#include "modbus/ramce.h"
 #include "platform/hodiny.h"
 #include "platform/seriovy_port.h"
 
 namespace stanice {
+
+inline constexpr uint32_t RYCHLOST_SBERNICE = 115200;
+inline constexpr uint32_t PAUZA_PRED_VYMENOU_PORTU_MS = 100;
+inline constexpr uint32_t PRUCHOD_MS = 1;         // one step per pass, then at most this wait
+inline constexpr uint32_t TICHO_ODPOVEDI_MS = 20; // a reply ends after more than this silence
+inline constexpr uint32_t PAUZA_PRED_OPAKOVANIM_MS = 2;
+inline constexpr int32_t POKUSU_NA_DOTAZ = 3;
 
 class sbernice_modbus {
 public:
@@ -19,18 +30,46 @@ public:
 
     // Opens `port` ("COM" + n) at 115200 Bd and starts the polling thread.
     // A port that cannot be opened throws chyba_portu; no thread is started.
+    // A thread still running from an earlier start is ended first.
     void spust_modbus(const std::string& port);
     // Ends the polling thread, then closes the port. Safe to call when stopped.
     void zastav_modbus();
     bool bezi() const;
 
+    // Cold junction of the last decoded read of card index 0, °C.
+    double teplota_studeneho_konce() const { return teplota_studeneho_konce_; }
+    // A card record; to be looked at only while the bus is stopped.
+    const TModul& karta(int k) const { return karty_[static_cast<std::size_t>(k)]; }
+
+    // Diagnostics, updated by the polling thread at the end of every round of the
+    // seven cards: rounds completed since the start, and the thread's CPU time so
+    // far (CLOCK_THREAD_CPUTIME_ID, ns).
+    uint32_t pocet_obehu() const { return pocet_obehu_; }
+    int64_t cpu_vlakna_ns() const { return cpu_vlakna_ns_; }
+
 private:
+    bool otevri_port_modbus(const std::string& port);
+    void inicializace_karet();
+    void Tkomunikace_modbus();
+    bool transakce_karty(int k, uint8_t funkce);
+    void prepocet_hodnot_karty(int k);
+    void nastav_vzory_karty(int k);
+    void pockej_na_pruchod(const TModul& karta);
+
     model& m_;
     hodiny& h_;
     tovarna_portu& porty_;
     std::unique_ptr<seriovy_port> port_modbus_;
     std::thread vlakno_;
     sdilene<bool> modbus_bezi_;
+    sdilene<double> teplota_studeneho_konce_;
+    sdilene<uint32_t> pocet_obehu_;
+    sdilene<int64_t> cpu_vlakna_ns_;
+
+    // Owned by the polling thread while it runs.
+    std::array<TModul, POCET_KARET> karty_{};
+    std::vector<uint8_t> vysilaci_;
+    std::vector<uint8_t> prijimaci_;
 };
 
 }  // namespace stanice

@@ -137,6 +137,10 @@ void posix_seriovy_port::vymaz_prijate() {
 }
 
 void posix_seriovy_port::vymaz_k_odeslani() {
+    // Only bytes still queued here are ours to discard. On a pseudo-terminal the
+    // flush would instead drop what the far end has received but not yet read,
+    // which no wire can take back.
+    if (pocet_k_odeslani() == 0) return;
     if (::tcflush(fd(), TCOFLUSH) != 0) throw chyba_portu(jmeno_ + ": " + duvod(errno));
 }
 

@@ -97,6 +97,11 @@ TEST_F(port_na_pty, vymazani_zahodi_cekajici_bajty) {
     pty.zapis(bajty{4});
     ASSERT_TRUE(dockej_prijmu(*port, 1));
     EXPECT_EQ(port->precti(5), bajty{4});
+
+    // What has left the port is the far end's, even if it has not read it yet.
+    port->zapis(bajty{5, 6, 7});
+    port->vymaz_k_odeslani();
+    EXPECT_EQ(pty.precti_presne(3, 2000), (bajty{5, 6, 7}));
 }
 
 class nastaveni_linky : public port_na_pty, public ::testing::WithParamInterface<nastaveni_portu> {};

@@ -1,0 +1,583 @@
+// The card bus over a real pseudo-terminal: the test holds the master and plays the
+// cards; the bus opens the slave as "COM9" through section PORTY.
+#include "modbus/sbernice.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "modbus/termoclanky.h"
+#include "platform/seriovy_port_posix.h"
+
+namespace stanice {
+namespace {
+
+using namespace std::chrono_literals;
+using bajty = std::vector<uint8_t>;
+using cas = std::chrono::steady_clock;
+
+bajty s_crc(bajty ramec) {
+    ramec.push_back(0);
+    ramec.push_back(0);
+    const uint16_t crc = vypocet_crc(ramec);
+    ramec[ramec.size() - 2] = static_cast<uint8_t>(crc & 0xFF);
+    ramec[ramec.size() - 1] = static_cast<uint8_t>(crc >> 8);
+    return ramec;
+}
+
+bajty odpoved_cteni(uint8_t adresa, const std::array<int32_t, 8>& uV, uint16_t studeny,
+                    const std::array<int32_t, 3>& mereni = {}) {
+    bajty r{adresa, FUNKCE_CTENI, 46};
+    auto slovo = [&](int32_t v) {
+        const auto u = static_cast<uint32_t>(v);
+        for (int posun : {24, 16, 8, 0}) r.push_back(static_cast<uint8_t>(u >> posun));
+    };
+    for (int32_t v : uV) slovo(v);
+    r.push_back(static_cast<uint8_t>(studeny >> 8));
+    r.push_back(static_cast<uint8_t>(studeny & 0xFF));
+    for (int32_t v : mereni) slovo(v);
+    return s_crc(r);
+}
+
+bajty odpoved_zapisu(uint8_t adresa) { return s_crc({adresa, FUNKCE_ZAPISU, 0x00, 0x00, 0x00, 0x0B}); }
+
+struct dotaz {
+    bajty ramec;
+    cas::time_point kdy;
+    uint8_t adresa() const { return ramec[0]; }
+    uint8_t funkce() const { return ramec[1]; }
+};
+
+// One part of a reply: sent this long after the request (or after the part before).
+struct cast {
+    std::chrono::milliseconds pauza;
+    bajty data;
+};
+
+// The cards' end of the line: cuts the requests out of the byte stream, records
+// them and answers each by the script (nothing, when the script gives nothing).
+//
+// A pseudo-terminal hands bytes over through a kernel worker, and on a loaded
+// machine either side can lag by tens of ms: a reply may then land after the bus
+// has given up its attempt. The tests below therefore judge what such a lag cannot
+// fake (a value decoded, a bound kept, the order of cards in what the bus sent),
+// not exact attempt counts where replies are involved.
+class protejsek {
+public:
+    using scenar = std::function<std::vector<cast>(const dotaz&, int poradi_stejneho)>;
+
+    protejsek(pseudoterminal& pty, scenar s) : pty_(pty), scenar_(std::move(s)), vlakno_([this] { smycka(); }) {}
+    ~protejsek() {
+        konec_ = true;
+        vlakno_.join();
+    }
+
+    std::vector<dotaz> dotazy() {
+        std::lock_guard z(zamek_);
+        return dotazy_;
+    }
+    // Waits until at least n requests have come.
+    std::vector<dotaz> dockej(std::size_t n, std::chrono::milliseconds mez = 10s) {
+        std::unique_lock z(zamek_);
+        zmena_.wait_for(z, mez, [&] { return dotazy_.size() >= n; });
+        return dotazy_;
+    }
+
+private:
+    void smycka() {
+        bajty buf;
+        while (!konec_) {
+            auto kus = pty_.precti(512, 1);
+            buf.insert(buf.end(), kus.begin(), kus.end());
+            while (buf.size() >= 2) {
+                std::size_t delka = buf[1] == FUNKCE_CTENI ? DELKA_DOTAZU_CTENI
+                                    : buf[1] == FUNKCE_ZAPISU ? DELKA_DOTAZU_ZAPISU
+                                                              : 1;
+                if (buf.size() < delka) break;
+                bajty ramec(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(delka));
+                buf.erase(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(delka));
+                if (delka == 1) continue;  // not a request; resynchronise
+                dotaz d{ramec, cas::now()};
+                int poradi = 0;
+                {
+                    std::lock_guard z(zamek_);
+                    for (const dotaz& p : dotazy_) poradi += p.ramec == ramec;
+                    dotazy_.push_back(d);
+                }
+                zmena_.notify_all();
+                auto kdy = d.kdy;
+                for (cast& c : scenar_(d, poradi)) {
+                    kdy += c.pauza;
+                    plan_.emplace(kdy, std::move(c.data));
+                }
+            }
+            // A late part of one reply does not hold back a later request's reply.
+            while (!plan_.empty() && plan_.begin()->first <= cas::now()) {
+                pty_.zapis(plan_.begin()->second);
+                plan_.erase(plan_.begin());
+            }
+        }
+    }
+
+    pseudoterminal& pty_;
+    scenar scenar_;
+    std::multimap<cas::time_point, bajty> plan_;
+    std::mutex zamek_;
+    std::condition_variable zmena_;
+    std::vector<dotaz> dotazy_;
+    std::atomic<bool> konec_{false};
+    std::thread vlakno_;
+};
+
+// What the bus sent, and when, noted in the bus thread as it sends: the exact order
+// of requests whatever the far end makes of them, and times that a delay on a
+// loaded machine can only pull apart, never push together, so lower bounds hold.
+struct odeslany {
+    cas::time_point kdy;
+    bajty ramec;
+    uint8_t adresa() const { return ramec[0]; }
+    uint8_t funkce() const { return ramec[1]; }
+};
+
+class zaznamovy_port final : public seriovy_port {
+public:
+    zaznamovy_port(std::unique_ptr<seriovy_port> p, std::mutex& z, std::vector<odeslany>& zapisy)
+        : p_(std::move(p)), zamek_(z), zapisy_(zapisy) {}
+    void otevri(const std::string& j, const nastaveni_portu& n) override { p_->otevri(j, n); }
+    bool pripojen() const override { return p_->pripojen(); }
+    const std::string& jmeno() const override { return p_->jmeno(); }
+    int pocet_prijatych() override { return p_->pocet_prijatych(); }
+    int pocet_k_odeslani() override { return p_->pocet_k_odeslani(); }
+    void vymaz_prijate() override { p_->vymaz_prijate(); }
+    void vymaz_k_odeslani() override { p_->vymaz_k_odeslani(); }
+    void zapis(std::span<const uint8_t> data) override {
+        {
+            std::lock_guard z(zamek_);
+            zapisy_.push_back({cas::now(), bajty(data.begin(), data.end())});
+        }
+        p_->zapis(data);
+    }
+    std::vector<uint8_t> precti(int n) override { return p_->precti(n); }
+    bool cekej_na_data(uint32_t ms) override { return p_->cekej_na_data(ms); }
+    void zavri() override { p_->zavri(); }
+
+private:
+    std::unique_ptr<seriovy_port> p_;
+    std::mutex& zamek_;
+    std::vector<odeslany>& zapisy_;
+};
+
+class zaznamova_tovarna final : public tovarna_portu {
+public:
+    explicit zaznamova_tovarna(const std::map<int, std::string>& porty) : posix_(porty) {}
+    std::unique_ptr<seriovy_port> vytvor() override {
+        return std::make_unique<zaznamovy_port>(posix_.vytvor(), zamek_, zapisy_);
+    }
+    std::vector<odeslany> zapisy() {
+        std::lock_guard z(zamek_);
+        return zapisy_;
+    }
+
+private:
+    posix_tovarna_portu posix_;
+    std::mutex zamek_;
+    std::vector<odeslany> zapisy_;
+};
+
+// The system tick, shifted so that a test can put the wrap where it wants it.
+class posunute_hodiny final : public hodiny {
+public:
+    uint32_t tick_ms() override { return tick_v(cas::now()); }
+    uint32_t tick_v(cas::time_point t) const {
+        return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count()) +
+               posun_.load();
+    }
+    void spi(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    std::string datum_a_cas() override { return {}; }
+    // The tick will pass from its maximum to 0 in `ms` from now.
+    void pretec_za(uint32_t ms) { posun_ = 0u - tick_v(cas::now()) + posun_.load() - ms; }
+
+private:
+    std::atomic<uint32_t> posun_{0};
+};
+
+using adresa_a_funkce = std::pair<int, int>;
+
+// The (address, function) of the first n requests sent.
+std::vector<adresa_a_funkce> adresy_a_funkce(const std::vector<odeslany>& d, std::size_t n) {
+    std::vector<adresa_a_funkce> v;
+    for (std::size_t i = 0; i < n && i < d.size(); ++i) v.emplace_back(d[i].adresa(), d[i].funkce());
+    return v;
+}
+
+// The same with each repeated attempt counted once.
+std::vector<adresa_a_funkce> poradi_dotazu(const std::vector<odeslany>& d) {
+    std::vector<adresa_a_funkce> v;
+    for (const odeslany& x : d) {
+        adresa_a_funkce a{x.adresa(), x.funkce()};
+        if (v.empty() || v.back() != a) v.push_back(a);
+    }
+    return v;
+}
+
+// Polls a condition on what the bus thread writes, up to a generous bound.
+template <class F>
+bool dockej_az(F podminka, std::chrono::milliseconds mez = 20s) {
+    const auto konec = cas::now() + mez;
+    while (!podminka()) {
+        if (cas::now() > konec) return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+const std::array<int32_t, 8> KANALY_K{4096, 0, 20644, -1000, 0, 0, 0, 131071};
+constexpr uint16_t STUDENY_25C = 0x09C4;
+constexpr double ZONA_4096_UV = 124.96;  // 4096 µV of type K (99.96 °C) above 25.00 °C
+
+bool blizko(double a, double b, double presnost = 0.005) { return a > b - presnost && a < b + presnost; }
+
+// Every card answers at once: reads with the same channels, writes with an echo.
+std::vector<cast> vsechny_odpovidaji(const dotaz& d, int) {
+    if (d.funkce() == FUNKCE_CTENI)
+        return {{0ms, odpoved_cteni(d.adresa(), KANALY_K, STUDENY_25C, {10000, 40000, 90000})}};
+    return {{0ms, odpoved_zapisu(d.adresa())}};
+}
+
+std::vector<cast> nikdo_neodpovida(const dotaz&, int) { return {}; }
+
+// Each attempt ends after more than 20 ms without a byte, and not much later
+// (the upper bound is generous: a loaded machine may hold a thread for a while).
+void ocekavej_cekani_na_ticho(const std::vector<odeslany>& zapisy, std::size_t n) {
+    ASSERT_GE(zapisy.size(), n);
+    for (std::size_t i = 1; i < n; ++i) {
+        const auto mezera = zapisy[i].kdy - zapisy[i - 1].kdy;
+        EXPECT_GT(mezera, 20ms) << i;
+        EXPECT_LT(mezera, 5s) << i;
+    }
+}
+
+class sbernice_na_pty : public ::testing::Test {
+protected:
+    sbernice_na_pty() {
+        TAplikace& a = m->aplikace;
+        a.porty[9] = pty.jmeno_podrizeneho();
+        for (int k = 1; k <= POCET_KARET; ++k) a.adresa_modulu[k] = k;
+        a.Termoclanky = 'K';
+        // Entry p: 100 - p half-waves off, p on; so a pattern shows its percent.
+        for (int p = 0; p <= 100; ++p)
+            a.pulvlny[static_cast<std::size_t>(p)] = {static_cast<uint8_t>(100 - p), static_cast<uint8_t>(p)};
+    }
+    ~sbernice_na_pty() override { bus.zastav_modbus(); }
+
+    void spust(protejsek::scenar s) {
+        peer = std::make_unique<protejsek>(pty, std::move(s));
+        bus.spust_modbus("COM9");
+        ASSERT_TRUE(bus.bezi());
+    }
+    bool dockej_odeslanych(std::size_t n) {
+        return dockej_az([&] { return tovarna.zapisy().size() >= n; });
+    }
+    bool karta_0_prectena() { return m->karty[0].precteno && blizko(m->zona(1).T_surova, ZONA_4096_UV); }
+
+    pseudoterminal pty;
+    std::unique_ptr<model> m = std::make_unique<model>();
+    zaznamova_tovarna tovarna{m->aplikace.porty};
+    posunute_hodiny hodiny_;
+    sbernice_modbus bus{*m, hodiny_, tovarna};
+    std::unique_ptr<protejsek> peer;
+};
+
+TEST_F(sbernice_na_pty, dotazy_jdou_bajt_po_bajtu_a_v_poradi_karet) {
+    m->aplikace.adresa_modulu[1] = 3;  // the first card at address 3
+    spust(vsechny_odpovidaji);
+    ASSERT_TRUE(dockej_az([&] { return poradi_dotazu(tovarna.zapisy()).size() >= 15; }));
+
+    const bajty cteni{0x03, 0x04, 0x00, 0x00, 0x00, 0x17, 0xB1, 0xE6};
+    // Zones at power 0 take entry 0 of the half-wave table (100 off, 0 on).
+    bajty zapis{0x03, 0x10, 0x00, 0x00, 0x00, 0x0B, 0x16};
+    for (int j = 0; j < 8; ++j) zapis.insert(zapis.end(), {0x00, 100});
+    zapis.insert(zapis.end(), {0x00, 0x00, 0x00, 0x03, 0x00, 0x00});
+    zapis = s_crc(zapis);
+
+    // On the wire, as the cards see them (card index 2 also has address 3 and comes
+    // later: the first of each kind are card index 0's).
+    const auto d = peer->dotazy();
+    auto prvni = [&](uint8_t funkce) {
+        return std::find_if(d.begin(), d.end(), [&](const dotaz& x) { return x.adresa() == 3 && x.funkce() == funkce; });
+    };
+    ASSERT_NE(prvni(FUNKCE_CTENI), d.end());
+    ASSERT_NE(prvni(FUNKCE_ZAPISU), d.end());
+    EXPECT_EQ(prvni(FUNKCE_CTENI)->ramec, cteni);
+    EXPECT_EQ(prvni(FUNKCE_ZAPISU)->ramec, zapis);
+
+    // Each card read then written, all seven in turn, then round again.
+    const std::vector<adresa_a_funkce> poradi{{3, 4}, {3, 16}, {2, 4}, {2, 16}, {3, 4}, {3, 16}, {4, 4}, {4, 16},
+                                              {5, 4}, {5, 16}, {6, 4}, {6, 16}, {7, 4}, {7, 16}, {3, 4}};
+    auto skutecne = poradi_dotazu(tovarna.zapisy());
+    skutecne.resize(poradi.size());
+    EXPECT_EQ(skutecne, poradi);
+}
+
+TEST_F(sbernice_na_pty, cteni_plni_zony_faze_a_cerstvost) {
+    TAplikace& a = m->aplikace;
+    a.kalibrace_U[1] = {2.0, 1.0, 1.0};  // Konst, Offset, Multiplikace
+    a.kalibrace_U[2] = {1.0, 0.0, 1.0};
+    a.kalibrace_U[3] = {1.0, 0.0, 0.5};
+    a.kalibrace_I[1] = {1.0, -10.0, 1.0};
+    a.kalibrace_I[2] = {0.1, 0.0, 1.0};
+    a.kalibrace_I[3] = {1.0, 0.0, 1.0};
+    // Powers of card index 0's zones; out-of-range ones take the nearest entry.
+    const int32_t vykony[8] = {0, 100, 37, -5, 150, 1, 99, 50};
+    for (int j = 0; j < 8; ++j) m->zona(j + 1).P_vystup = vykony[j];
+
+    // Card 7 (index 6) is silent; the others answer.
+    spust([](const dotaz& d, int p) { return d.adresa() == 7 ? std::vector<cast>{} : vsechny_odpovidaji(d, p); });
+    EXPECT_TRUE(m->sbernice_bezi);
+    // Waits for the values themselves: on a loaded machine a reply may come late and
+    // a card be read only in a later round.
+    const bool vse = dockej_az([&] {
+        for (int k = 0; k < 6; ++k)
+            if (!m->karty[k].precteno) return false;
+        return blizko(m->zona(1).T_surova, ZONA_4096_UV) && blizko(m->zona(9).T_surova, ZONA_4096_UV) &&
+               blizko(m->zona(49).T_surova, 25.0) &&
+               blizko(m->zona(41).T_surova, ZONA_4096_UV) && blizko(a.napeti[1], 201.0) && blizko(a.proudy[3], 300.0);
+    });
+    bus.zastav_modbus();
+    EXPECT_TRUE(vse);
+    EXPECT_FALSE(m->sbernice_bezi);
+    EXPECT_FALSE(m->karty[6].precteno);
+
+    EXPECT_NEAR(m->zona(1).T_surova, ZONA_4096_UV, 0.005);
+    EXPECT_NEAR(m->zona(3).T_surova, 499.98 + 25.0, 0.005);
+    EXPECT_EQ(m->zona(8).T_surova, -100.0 + 25.0);  // at the polynomial's bound
+    EXPECT_NEAR(m->zona(9).T_surova, ZONA_4096_UV, 0.005);
+    EXPECT_NEAR(m->zona(12).T_surova, 25.0 + prepocet_termoclanku('K', true, -1000), 1e-9);
+    EXPECT_DOUBLE_EQ(bus.teplota_studeneho_konce(), 25.0);
+    // A silent card's zones are computed from its last readings (none yet: 0 µV).
+    EXPECT_EQ(m->zona(49).T_surova, 25.0);
+
+    // Phase values: the cards' channels (√10000, √40000, √90000) through the phase calibrations.
+    EXPECT_DOUBLE_EQ(a.napeti[1], 201.0);
+    EXPECT_DOUBLE_EQ(a.napeti[2], 200.0);
+    EXPECT_DOUBLE_EQ(a.napeti[3], 150.0);
+    EXPECT_DOUBLE_EQ(a.proudy[1], 90.0);
+    EXPECT_DOUBLE_EQ(a.proudy[2], 20.0);
+    EXPECT_DOUBLE_EQ(a.proudy[3], 300.0);
+    // The first card's first channel keeps its own factor.
+    EXPECT_NEAR(bus.karta(0).efektivni_hodnoty[0], 15.86, 1e-12);
+
+    // The write that follows the read carries the patterns of the powers at that moment.
+    const auto d = tovarna.zapisy();
+    auto zapis = std::find_if(d.begin(), d.end(), [](const odeslany& x) { return x.funkce() == FUNKCE_ZAPISU; });
+    ASSERT_NE(zapis, d.end());
+    EXPECT_EQ(zapis->adresa(), 1);
+    const int procenta[8] = {0, 100, 37, 0, 100, 1, 99, 50};
+    for (int j = 0; j < 8; ++j) {
+        EXPECT_EQ(zapis->ramec[7 + 2 * j], procenta[j]) << j;        // high byte: half-waves on
+        EXPECT_EQ(zapis->ramec[8 + 2 * j], 100 - procenta[j]) << j;  // low byte: half-waves off
+    }
+}
+
+TEST_F(sbernice_na_pty, neznamy_typ_termoclanku_da_chybovou_hodnotu) {
+    m->aplikace.Termoclanky = 'R';
+    spust(vsechny_odpovidaji);
+    EXPECT_TRUE(dockej_az([&] {
+        for (int z = 1; z <= 16; ++z)
+            if (m->zona(z).T_surova != -100.0 + 25.0) return false;
+        return true;
+    }));
+}
+
+TEST_F(sbernice_na_pty, mlcici_karta_stoji_tri_pokusy_na_dotaz) {
+    for (cerstvost_karty& k : m->karty) k.precteno = true;  // from an earlier run of the bus
+    spust(nikdo_neodpovida);
+    ASSERT_TRUE(dockej_odeslanych(10));
+    const auto d = tovarna.zapisy();
+    const std::vector<adresa_a_funkce> poradi{{1, 4}, {1, 4}, {1, 4}, {1, 16}, {1, 16},
+                                              {1, 16}, {2, 4}, {2, 4}, {2, 4}, {2, 16}};
+    EXPECT_EQ(adresy_a_funkce(d, 10), poradi);
+    ocekavej_cekani_na_ticho(d, 10);
+    for (const cerstvost_karty& k : m->karty) EXPECT_FALSE(k.precteno);
+}
+
+TEST_F(sbernice_na_pty, odpoved_po_davkach_s_kratkymi_mezerami_se_slozi) {
+    // Every read of card 1 is answered in three bursts 6 ms apart. Were the parts
+    // not joined, each attempt would hold a fragment and the values never arrive.
+    const bajty cela = odpoved_cteni(1, KANALY_K, STUDENY_25C);
+    spust([&](const dotaz& d, int p) -> std::vector<cast> {
+        if (d.adresa() == 1 && d.funkce() == FUNKCE_CTENI)
+            return {{0ms, bajty(cela.begin(), cela.begin() + 10)},
+                    {6ms, bajty(cela.begin() + 10, cela.begin() + 30)},
+                    {6ms, bajty(cela.begin() + 30, cela.end())}};
+        return vsechny_odpovidaji(d, p);
+    });
+    EXPECT_TRUE(dockej_az([&] { return karta_0_prectena(); }));
+}
+
+TEST_F(sbernice_na_pty, dlouha_mezera_odpoved_rozdeli) {
+    // The first read's reply stops after 20 bytes; the rest comes 2 s later.
+    const bajty cela = odpoved_cteni(1, KANALY_K, STUDENY_25C);
+    spust([&](const dotaz& d, int p) -> std::vector<cast> {
+        if (d.adresa() == 1 && d.funkce() == FUNKCE_CTENI && p == 0)
+            return {{0ms, bajty(cela.begin(), cela.begin() + 20)}, {2000ms, bajty(cela.begin() + 20, cela.end())}};
+        return vsechny_odpovidaji(d, p);
+    });
+    ASSERT_TRUE(dockej_odeslanych(2));
+    const auto d = tovarna.zapisy();
+    // The first part alone is no reply: the read is repeated without waiting for the rest...
+    EXPECT_EQ(adresy_a_funkce(d, 2), (std::vector<adresa_a_funkce>{{1, 4}, {1, 4}}));
+    EXPECT_LT(d[1].kdy - d[0].kdy, 2000ms);
+    // ...and a repeat's whole reply is taken.
+    EXPECT_TRUE(dockej_az([&] { return karta_0_prectena(); }, 1900ms));
+}
+
+struct chybna_odpoved {
+    const char* nazev;
+    bajty data;
+};
+
+class spatne_odpovedi : public sbernice_na_pty, public ::testing::WithParamInterface<chybna_odpoved> {};
+
+TEST_P(spatne_odpovedi, se_opakuji) {
+    // Card 1 answers its first two reads wrongly, later ones rightly.
+    const bajty spatna = GetParam().data;
+    spust([&](const dotaz& d, int p) -> std::vector<cast> {
+        if (d.adresa() == 1 && d.funkce() == FUNKCE_CTENI && p < 2) return {{0ms, spatna}};
+        return vsechny_odpovidaji(d, p);
+    });
+    ASSERT_TRUE(dockej_odeslanych(3));
+    const auto d = tovarna.zapisy();
+    EXPECT_EQ(adresy_a_funkce(d, 3), (std::vector<adresa_a_funkce>{{1, 4}, {1, 4}, {1, 4}}));
+    ocekavej_cekani_na_ticho(d, 3);
+    // Nothing of a wrong reply is taken; the right one is.
+    EXPECT_TRUE(dockej_az([&] { return karta_0_prectena(); }));
+}
+
+bajty se_zmenenym_crc() {
+    bajty b = odpoved_cteni(1, KANALY_K, STUDENY_25C);
+    b[DELKA_ODPOVEDI_CTENI - 2] ^= 0x5A;
+    return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    druhy, spatne_odpovedi,
+    ::testing::Values(chybna_odpoved{"spatne_crc", se_zmenenym_crc()},
+                      chybna_odpoved{"jina_adresa", odpoved_cteni(2, KANALY_K, STUDENY_25C)},
+                      chybna_odpoved{"ctyri_bajty", bajty{0x01, 0x84, 0x02, 0xC2}}),
+    [](const auto& info) { return std::string(info.param.nazev); });
+
+TEST_F(sbernice_na_pty, vyjimka_je_platna_a_hodnoty_nemeni) {
+    // Card 1 answers one good read, then only exceptions.
+    std::atomic<bool> dobre_cteni{false};
+    spust([&](const dotaz& d, int p) -> std::vector<cast> {
+        if (d.adresa() == 1 && d.funkce() == FUNKCE_CTENI && dobre_cteni) return {{0ms, s_crc({0x01, 0x84, 0x02})}};
+        return vsechny_odpovidaji(d, p);
+    });
+    ASSERT_TRUE(dockej_az([&] { return m->karty[0].precteno.load(); }));
+    const uint32_t cas_cteni = m->karty[0].cas_cteni;
+    dobre_cteni = true;
+    const std::size_t od = tovarna.zapisy().size();
+    auto zapisu_karty_1 = [&] {
+        const auto d = tovarna.zapisy();
+        return std::count_if(d.begin() + static_cast<std::ptrdiff_t>(od), d.end(),
+                             [](const odeslany& x) { return x.adresa() == 1 && x.funkce() == FUNKCE_ZAPISU; });
+    };
+    ASSERT_TRUE(dockej_az([&] { return zapisu_karty_1() >= 4; }));  // three full rounds of card 1
+    bus.zastav_modbus();
+    const auto d = tovarna.zapisy();
+    // An exception is a valid reply: the write follows it without a repeat. (Were it
+    // refused, every round would take three reads. One late reply on a loaded
+    // machine spoils the next attempt too, so a single round may still take three.)
+    int pokusu = 0;
+    int nejmene = 3;
+    for (std::size_t i = od; i < d.size(); ++i) {
+        if (d[i].adresa() != 1) continue;
+        if (d[i].funkce() == FUNKCE_CTENI) {
+            ++pokusu;
+        } else if (pokusu > 0) {
+            nejmene = std::min(nejmene, pokusu);
+            pokusu = 0;
+        }
+    }
+    EXPECT_EQ(nejmene, 1);
+    // The values stay as the good read left them; no fresh reading is claimed.
+    EXPECT_EQ(m->karty[0].cas_cteni, cas_cteni);
+    EXPECT_EQ(bus.karta(0).surove_hodnoty, KANALY_K);
+    EXPECT_NEAR(m->zona(1).T_surova, ZONA_4096_UV, 0.005);
+}
+
+TEST_F(sbernice_na_pty, cekani_na_ticho_plati_i_pres_preteceni_ticku) {
+    // The tick wraps shortly after the start's 100 ms pause, while the first
+    // card's attempts wait out their silence.
+    hodiny_.pretec_za(160);
+    spust(nikdo_neodpovida);
+    ASSERT_TRUE(dockej_odeslanych(12));
+    const auto d = tovarna.zapisy();
+    ocekavej_cekani_na_ticho(d, 12);
+    bool preteceni_uvnitr = false;
+    for (std::size_t i = 1; i < 12; ++i) preteceni_uvnitr |= hodiny_.tick_v(d[i].kdy) < hodiny_.tick_v(d[i - 1].kdy);
+    EXPECT_TRUE(preteceni_uvnitr) << "the tick did not wrap during the attempts";
+    EXPECT_EQ(adresy_a_funkce(d, 7),
+              (std::vector<adresa_a_funkce>{{1, 4}, {1, 4}, {1, 4}, {1, 16}, {1, 16}, {1, 16}, {2, 4}}));
+}
+
+TEST_F(sbernice_na_pty, zastaveni_ukonci_vlakno_a_zavre_port) {
+    spust(vsechny_odpovidaji);
+    ASSERT_TRUE(dockej_odeslanych(3));
+    bus.zastav_modbus();
+    EXPECT_FALSE(bus.bezi());
+    EXPECT_FALSE(m->sbernice_bezi);
+    const std::size_t odeslano = tovarna.zapisy().size();
+    std::this_thread::sleep_for(60ms);
+    EXPECT_EQ(tovarna.zapisy().size(), odeslano) << "requests after the stop";
+    // The port is free again.
+    posix_seriovy_port jiny(m->aplikace.porty);
+    EXPECT_NO_THROW(jiny.otevri("COM9", nastaveni_portu{}));
+    jiny.zavri();
+    bus.zastav_modbus();  // again: harmless
+}
+
+TEST_F(sbernice_na_pty, restart_nahradi_port_az_po_zastaveni) {
+    spust(vsechny_odpovidaji);
+    ASSERT_TRUE(dockej_odeslanych(3));
+    // A second start on the same device opens only if the first thread let go of it.
+    const auto restart = cas::now();
+    EXPECT_NO_THROW(bus.spust_modbus("COM9"));
+    EXPECT_TRUE(bus.bezi());
+    EXPECT_TRUE(m->sbernice_bezi);
+    // The old thread has ended before the start's 100 ms pause; what is sent after
+    // it is the new thread's, beginning at the first card's read.
+    auto prvni_novy = [&](const std::vector<odeslany>& d) {
+        std::size_t i = 0;
+        while (i < d.size() && d[i].kdy < restart + 100ms) ++i;
+        return i;
+    };
+    ASSERT_TRUE(dockej_az([&] {
+        const auto d = tovarna.zapisy();
+        return prvni_novy(d) < d.size();
+    }));
+    const auto d = tovarna.zapisy();
+    const std::size_t novy = prvni_novy(d);
+    EXPECT_EQ(d[novy].adresa(), 1);
+    EXPECT_EQ(d[novy].funkce(), FUNKCE_CTENI);
+}
+
+TEST_F(sbernice_na_pty, drzeny_port_se_neotevre_a_vlakno_nevznikne) {
+    posix_seriovy_port drzitel(m->aplikace.porty);
+    drzitel.otevri("COM9", nastaveni_portu{});
+    EXPECT_THROW(bus.spust_modbus("COM9"), chyba_portu);
+    EXPECT_FALSE(bus.bezi());
+    EXPECT_FALSE(m->sbernice_bezi);
+    EXPECT_NO_THROW(bus.zastav_modbus());
+}
+
+}  // namespace
+}  // namespace stanice
