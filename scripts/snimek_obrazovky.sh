@@ -1,21 +1,70 @@
 #!/usr/bin/env bash
-# A picture of the operator's main screen at the panel's design size (1042 x 786):
-# the station's own widgets, start-up and cycle, with a demonstration plant.
+# A picture of the operator's main screen at the panel's design size (1042 x 786).
 #
-#   scripts/snimek_obrazovky.sh [build-dir] [out.png]
+#   scripts/snimek_obrazovky.sh [--demo] [--sekund N] [build-dir] [out.png]
+#
+# By default the station runs against the simulated plant: two pseudo-terminal
+# pairs stand in for the serial cables, demo_soubory lays out the working
+# directory, simulator_karet plays the seven cards (fast profile), and the
+# station's own window starts there, puts every zone in manual mode (as the
+# operator would) and runs its one-second cycle for N seconds (default 40) before
+# the picture. The machine link has nobody on its other end, so after 30 s its
+# failure shows on the status line. --demo draws a fixed demonstration plant
+# instead, without any other process.
 #
 # Under Xvfb (when installed) the window is shown on a virtual 1042x786 screen and
 # the screen is photographed; otherwise the window is rendered off screen.
 set -euo pipefail
 koren=$(cd "$(dirname "$0")/.." && pwd)
-sestaveni=${1:-$koren/build-ui}
-vystup=${2:-$PWD/snimek_hlavni_obrazovky.png}
+demo=0
+sekund=40
+poradi=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --demo) demo=1 ;;
+    --sekund) sekund=$2; shift ;;
+    *) poradi+=("$1") ;;
+  esac
+  shift
+done
+sestaveni=${poradi[0]:-$koren/build-ui}
+vystup=${poradi[1]:-$PWD/snimek_hlavni_obrazovky.png}
+case "$vystup" in /*) ;; *) vystup=$PWD/$vystup ;; esac
 
 cmake --build "$sestaveni" --target snimek_obrazovky -j2 >/dev/null
-program="$sestaveni/ui/snimek_obrazovky"
+if [ $demo -eq 0 ] && ! cmake --build "$sestaveni" --target pty_par simulator_karet demo_soubory -j2 >/dev/null 2>&1; then
+  echo "simulated plant not available, drawing the demonstration plant" >&2
+  demo=1
+fi
 
+volby=()
+pidy=()
+prac=$(mktemp -d)
+uklid() {
+  for p in "${pidy[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${pidy[@]}"; do wait "$p" 2>/dev/null || true; done
+  rm -rf "$prac"
+}
+trap uklid EXIT
+
+if [ $demo -eq 0 ]; then
+  nastroje="$sestaveni/tools"
+  "$nastroje/pty_par" "$prac/karty_stanice" "$prac/karty_simulator" >/dev/null & pidy+=($!)
+  "$nastroje/pty_par" "$prac/stroj_stanice" "$prac/stroj_protistrana" >/dev/null & pidy+=($!)
+  for _ in $(seq 100); do
+    [ -e "$prac/karty_simulator" ] && [ -e "$prac/stroj_stanice" ] && break
+    sleep 0.1
+  done
+  "$nastroje/demo_soubory" --adresar "$prac/stanice" --stroj "$prac/stroj_stanice" \
+    --karty "$prac/karty_stanice" --profil rychly
+  "$nastroje/simulator_karet" --port "$prac/karty_simulator" --aplikace "$prac/stanice" \
+    --profil rychly >"$prac/simulator.log" 2>&1 & pidy+=($!)
+  volby=(--adresar "$prac/stanice" --sekund "$sekund")
+fi
+
+program="$sestaveni/ui/snimek_obrazovky"
 if command -v xvfb-run >/dev/null 2>&1; then
-  xvfb-run -a -s "-screen 0 1042x786x24" env QT_QPA_PLATFORM=xcb "$program" --okno "$vystup"
+  xvfb-run -a -s "-screen 0 1042x786x24" env QT_QPA_PLATFORM=xcb "$program" --okno "${volby[@]}" "$vystup"
 else
-  QT_QPA_PLATFORM=offscreen "$program" "$vystup"
+  QT_QPA_PLATFORM=offscreen "$program" "${volby[@]}" "$vystup"
 fi

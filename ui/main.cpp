@@ -6,11 +6,11 @@
 #include <clocale>
 
 #include "platform/hodiny.h"
+#include "platform/seriovy_port_posix.h"
 #include "platform/soubory.h"
 #include "ui/hlaseni_okna.h"
 #include "ui/hlavni_okno.h"
 #include "ui/klavesnice.h"
-#include "ui/porty.h"
 
 int main(int argc, char** argv) {
     QApplication aplikace(argc, argv);
@@ -23,8 +23,10 @@ int main(int argc, char** argv) {
     stanice::posix_soubory soubory;
     stanice::hlaseni_okny hlaseni;
 
-    stanice::TForm1 Form1(cas, hlaseni, soubory, [](const std::map<int, std::string>&) {
-        return std::make_unique<stanice::odmitajici_tovarna>();
+    // The ports find their devices in section PORTY, read from aplikace.ini during
+    // the start-up that the window's creation runs.
+    stanice::TForm1 Form1(cas, hlaseni, soubory, [](const std::map<int, std::string>& porty) {
+        return std::make_unique<stanice::posix_tovarna_portu>(porty);
     });
     stanice::TKlavesnice Klavesnice(hlaseni, &Form1);
     Form1.klavesnice = &Klavesnice;

@@ -3,12 +3,18 @@
 // near their set points, two zones off, one out of its band, one with an
 // interrupted thermocouple (which also fills the status line).
 //
-//   snimek_obrazovky [--okno] [--klavesnice] soubor.png
+//   snimek_obrazovky [--okno] [--klavesnice] [--adresar DIR [--sekund N]] soubor.png
 //
 // Without --okno the window is rendered off screen; with it, the window is shown
 // on the display (for example Xvfb) and the screen is photographed. --klavesnice
 // draws the on-screen keyboard instead, as it comes up for a text entry.
+//
+// With --adresar the station starts in that working directory exactly as the
+// program does (its files, its serial ports: the simulated plant), every zone is
+// put in manual mode as the operator would in the zone dialog, and the real
+// one-second timer runs for N seconds (default 30) before the picture is taken.
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QWindow>
 #include <QPixmap>
@@ -20,6 +26,8 @@
 
 #include "app/zobrazeni.h"
 #include "platform/hodiny.h"
+#include "platform/seriovy_port_posix.h"
+#include "platform/soubory.h"
 #include "regulation/kontrola_cidla.h"
 #include "ui/hlavni_okno.h"
 #include "ui/klavesnice.h"
@@ -94,6 +102,61 @@ void pripojeni_zony(regulatory& z, double zadana, double skutecna, int32_t rezim
     z.REZIM = rezim;
 }
 
+// The window on the screen, or rendered off screen.
+QPixmap snimek_okna(TForm1& okno, bool na_obrazovce) {
+    if (!na_obrazovce) {
+        okno.resize(NAVRH_SIRKA, NAVRH_VYSKA);
+        return okno.grab();
+    }
+    QScreen* obrazovka = QGuiApplication::primaryScreen();
+    okno.setGeometry(obrazovka->geometry());
+    okno.show();
+    // Until the window is on the screen and has painted, then a little more.
+    // (No quit of the loop here: that would close the window first.)
+    QElapsedTimer cekani;
+    cekani.start();
+    while (!(okno.windowHandle() && okno.windowHandle()->isExposed()) && cekani.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    cekani.restart();
+    while (cekani.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return obrazovka->grabWindow(0);
+}
+
+bool uloz(const QPixmap& snimek, const QString& soubor) {
+    if (!snimek.save(soubor)) {
+        std::fprintf(stderr, "snimek nelze uložit: %s\n", soubor.toLocal8Bit().constData());
+        return false;
+    }
+    std::printf("%s %dx%d\n", soubor.toLocal8Bit().constData(), snimek.width(), snimek.height());
+    return true;
+}
+
+// The station in `adresar` against whatever its ports lead to.
+int se_zavodem(const QString& adresar, int sekund, bool na_obrazovce, const QString& soubor) {
+    if (!QDir::setCurrent(adresar)) {
+        std::fprintf(stderr, "adresar nelze otevrit: %s\n", adresar.toLocal8Bit().constData());
+        return 2;
+    }
+    systemove_hodiny cas;
+    posix_soubory soubory;
+    tiche_hlaseni hlaseni;
+    TForm1 okno(cas, hlaseni, soubory, [](const std::map<int, std::string>& porty) {
+        return std::make_unique<posix_tovarna_portu>(porty);
+    });
+    if (!okno.spusteno()) return 2;
+    for (regulatory& zona : okno.r().m.zony) zona.REZIM = RUCNE;
+    if (na_obrazovce) {
+        okno.setGeometry(QGuiApplication::primaryScreen()->geometry());
+        okno.show();
+    }
+    QElapsedTimer beh;
+    beh.start();
+    while (beh.elapsed() < sekund * 1000LL) QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    const bool ok = uloz(snimek_okna(okno, na_obrazovce), soubor);
+    okno.close();
+    return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,6 +164,8 @@ int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     bool na_obrazovce = false;
     bool klavesnice = false;
+    QString adresar;
+    int sekund = 30;
     QString soubor = QStringLiteral("hlavni_obrazovka.png");
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
@@ -108,9 +173,15 @@ int main(int argc, char** argv) {
             na_obrazovce = true;
         else if (a == QLatin1String("--klavesnice"))
             klavesnice = true;
+        else if (a == QLatin1String("--adresar") && i + 1 < argc)
+            adresar = QString::fromLocal8Bit(argv[++i]);
+        else if (a == QLatin1String("--sekund") && i + 1 < argc)
+            sekund = QString::fromLocal8Bit(argv[++i]).toInt();
         else
             soubor = a;
     }
+
+    if (!adresar.isEmpty()) return se_zavodem(adresar, sekund, na_obrazovce, soubor);
 
     demo_hodiny cas;
     tiche_hlaseni hlaseni;
@@ -146,32 +217,10 @@ int main(int argc, char** argv) {
         okno.tik();
     }
 
-    QPixmap snimek;
     if (klavesnice) {
         TKlavesnice k(hlaseni, &okno);
         k.adjustSize();
-        snimek = k.grab();
-    } else if (na_obrazovce) {
-        QScreen* obrazovka = QGuiApplication::primaryScreen();
-        okno.setGeometry(obrazovka->geometry());
-        okno.show();
-        // Until the window is on the screen and has painted, then a little more.
-        // (No quit of the loop here: that would close the window first.)
-        QElapsedTimer cekani;
-        cekani.start();
-        while (!(okno.windowHandle() && okno.windowHandle()->isExposed()) && cekani.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        cekani.restart();
-        while (cekani.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        snimek = obrazovka->grabWindow(0);
-    } else {
-        okno.resize(NAVRH_SIRKA, NAVRH_VYSKA);
-        snimek = okno.grab();
+        return uloz(k.grab(), soubor) ? 0 : 1;
     }
-    if (!snimek.save(soubor)) {
-        std::fprintf(stderr, "snimek nelze uložit: %s\n", soubor.toLocal8Bit().constData());
-        return 1;
-    }
-    std::printf("%s %dx%d\n", soubor.toLocal8Bit().constData(), snimek.width(), snimek.height());
-    return 0;
+    return uloz(snimek_okna(okno, na_obrazovce), soubor) ? 0 : 1;
 }

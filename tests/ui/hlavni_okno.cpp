@@ -30,6 +30,7 @@ class test_hlavni_okno : public QObject {
     test::skriptovane_hlaseni hlaseni;
     test::pametove_soubory soubory;
     std::unique_ptr<TForm1> okno;
+    test::falesna_tovarna* tovarna = nullptr;
     QStringList otevrena_hesla;
     QStringList otevrene_zony;
 
@@ -44,8 +45,11 @@ class test_hlavni_okno : public QObject {
             soubory.soubory[REGULATORY_INI] = "";
             soubory.soubory[APLIKACE_INI] = aplikace;
         }
-        okno = std::make_unique<TForm1>(cas, hlaseni, soubory, [](const std::map<int, std::string>&) {
-            return std::make_unique<test::falesna_tovarna>();
+        tovarna = nullptr;
+        okno = std::make_unique<TForm1>(cas, hlaseni, soubory, [this](const std::map<int, std::string>&) {
+            auto t = std::make_unique<test::falesna_tovarna>();
+            tovarna = t.get();
+            return t;
         });
         okno->otevri_heslo = [this](QPushButton& b) { otevrena_hesla << b.objectName(); };
         okno->otevri_dialog_zony = [this](TVrMatrix& d) { otevrene_zony << d.objectName(); };
@@ -87,6 +91,23 @@ private slots:
         QVERIFY(!prvek<QWidget>("CheckBox2")->isHidden());
         QVERIFY(prvek<QWidget>("Button7")->isHidden());
         QVERIFY(prvek<QWidget>("Button8")->isHidden());
+    }
+
+    void porty_z_tovarny_po_nacteni_nastaveni() {
+        // The links make their port objects before aplikace.ini is read; the opens
+        // at start-up still reach the factory made for the port map.
+        postav(true, "[COM_cislo]\nEUROMAP_COM=1\nREGULATORY_COM=0\n[ROZVADEC]\nmereni_chladice=0\n");
+        QVERIFY(hlaseni.zaznamy.empty());
+        QVERIFY(tovarna);
+        QCOMPARE(tovarna->otevreni, std::vector<std::string>{"COM1"});
+        QVERIFY(okno->r().euromap.port_otevren());
+        QVERIFY(!a().neni_com_port);
+
+        tovarna->nedostupne.insert("COM1");
+        okno->r().euromap.zavri_port();
+        okno->r().restart_komunikace(true);
+        QCOMPARE(hlaseni.zaznamy.size(), std::size_t{2});
+        QVERIFY(a().neni_com_port);
     }
 
     void chybejici_soubory_ukonci_program() {
