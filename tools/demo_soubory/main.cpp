@@ -79,7 +79,7 @@ void parametry_zony(regulatory& r, int z, bool rychly) {
         r.T_vydrz = 0.1;
         r.Max_P_rampa = 80;
         r.P_Gain = 0.8;
-        r.I_Time = 25;
+        r.I_Time = 15;
         r.Bezpecnostni_cas_ALL = 0.5;
     } else {
         r.SP_sus = 100;
@@ -88,8 +88,8 @@ void parametry_zony(regulatory& r, int z, bool rychly) {
         r.TIME_VYDRZE = 5;
         r.T_vydrz = 5;
         r.Max_P_rampa = 40;
-        r.P_Gain = rozdelovac ? 6 : 1.5;
-        r.I_Time = rozdelovac ? 600 : 400;
+        r.P_Gain = rozdelovac ? 6 : 1;
+        r.I_Time = rozdelovac ? 600 : 150;
         r.Bezpecnostni_cas_ALL = 2;
     }
 }

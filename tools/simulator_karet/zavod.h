@@ -21,12 +21,15 @@ inline constexpr double SIT_V = 230.0;
 enum class profil { bezny, rychly };
 
 // One zone: a heater of rated power on a body that loses heat to its
-// surroundings, seen by a thermocouple some seconds later.
+// surroundings, seen by a thermocouple some seconds later and through its own
+// sheath, which smooths the swing of a pattern that is on for half a second and
+// off for the other half.
 struct parametry_zony {
     double vykon_W = 0;     // rated heater power
     double rozsah_K = 0;    // steady rise above ambient at full power
     double tau_s = 0;       // time constant of the body
     double zpozdeni_s = 0;  // transport delay heater → thermocouple
+    double cidlo_s = 1;     // time constant of the thermocouple in its sheath
 
     double ztraty_W_K() const { return vykon_W / rozsah_K; }
     double kapacita_J_K() const { return tau_s * ztraty_W_K(); }
@@ -43,9 +46,9 @@ inline parametry_zony parametry_profilu(profil p, int zona) {
     const double rozptyl = static_cast<double>((zona * 37) % 21 - 10) / 10.0;
     parametry_zony z;
     if (p == profil::bezny) {
-        z = rozdelovac ? parametry_zony{2400, 420, 1200, 8} : parametry_zony{300, 450, 150, 3};
+        z = rozdelovac ? parametry_zony{2400, 420, 1200, 8, 10} : parametry_zony{300, 450, 150, 3, 4};
     } else {
-        z = rozdelovac ? parametry_zony{2400, 400, 25, 2} : parametry_zony{300, 400, 18, 2};
+        z = rozdelovac ? parametry_zony{2400, 400, 30, 2, 2} : parametry_zony{300, 400, 25, 2, 2};
     }
     z.tau_s *= 1.0 + 0.1 * rozptyl;
     z.rozsah_K *= 1.0 + 0.05 * rozptyl;
@@ -99,7 +102,7 @@ public:
     // slowly; each card a little apart.
     double studeny_konec(int karta) const {
         const double t = cas_s();
-        return studeny_konec_ + 0.3 * karta + 1.2 * std::sin(2.0 * M_PI * t / 1800.0 + karta);
+        return studeny_konec_ + 0.15 * karta + 1.0 * std::sin(2.0 * M_PI * t / 1800.0 + 0.2 * karta);
     }
 
     double napeti_faze(int faze) const {
@@ -125,8 +128,11 @@ public:
             const unsigned perioda = s.vypnuto + s.zapnuto;
             bool zapnuto = false;
             if (perioda > 0) {
+                // The card spreads the on half-waves evenly over the period
+                // (53 of 100 as on-off-on-off… rather than 47 off, then 53 on),
+                // which keeps the heater's ripple to one half-wave's worth.
                 s.pozice %= perioda;
-                zapnuto = s.pozice >= s.vypnuto;
+                zapnuto = (s.pozice + 1) * s.zapnuto / perioda > s.pozice * s.zapnuto / perioda;
                 s.pozice = (s.pozice + 1) % perioda;
             }
             if (s.poruchy.teleso_sepnute) zapnuto = true;
@@ -136,6 +142,7 @@ public:
             s.T += PULVLNA_S * (P - s.par.ztraty_W_K() * (s.T - okoli_)) / s.par.kapacita_J_K();
             if (zapnuto) proud[s.faze - 1] += s.par.vykon_W / SIT_V;
             if (n % 10 == 0) s.zaznamenej();
+            s.T_cidla += (s.zpozdena() - s.T_cidla) * PULVLNA_S / s.par.cidlo_s;
         }
         const std::size_t misto = n % PULVLN_ZA_SEKUNDU;
         for (int f = 0; f < 3; ++f) ctverce_proudu_[f][misto] = proud[f] * proud[f];
@@ -146,8 +153,9 @@ public:
     // --- state for reports and tests ----------------------------------------------
 
     double teplota(int zona) const { return z(zona).T; }
-    // What the thermocouple feels now: the body temperature some seconds ago.
-    double teplota_cidla(int zona) const { return z(zona).zpozdena(); }
+    // What the thermocouple feels now: the body temperature of some seconds ago,
+    // smoothed by the sheath.
+    double teplota_cidla(int zona) const { return z(zona).T_cidla; }
     bool topi(int zona) const { return z(zona).zapnuto_ted; }
     // Share of power the current pattern asks for, 0..1.
     double podil_vzoru(int zona) const {
@@ -167,6 +175,7 @@ public:
         const std::size_t delka = static_cast<std::size_t>(std::lround(s.par.zpozdeni_s * 10.0)) + 1;
         s.historie.assign(delka, T);
         s.hlava = 0;
+        s.T_cidla = T;
     }
     void nastav_fazi(int zona, int faze) { z(zona).faze = faze; }
     void nastav_typ(char typ) { typ_ = typ; }
@@ -181,6 +190,7 @@ private:
     struct zona_ {
         parametry_zony par;
         double T = 0;
+        double T_cidla = 0;
         uint8_t vypnuto = 2;
         uint8_t zapnuto = 0;
         unsigned pozice = 0;
