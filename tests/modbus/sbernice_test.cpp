@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -71,6 +72,7 @@ struct cast {
 // not exact attempt counts where replies are involved.
 class protejsek {
 public:
+    // Runs on the far end's thread until the peer is destroyed: it must own what it uses.
     using scenar = std::function<std::vector<cast>(const dotaz&, int poradi_stejneho)>;
 
     protejsek(pseudoterminal& pty, scenar s) : pty_(pty), scenar_(std::move(s)), vlakno_([this] { smycka(); }) {}
@@ -412,7 +414,7 @@ TEST_F(sbernice_na_pty, odpoved_po_davkach_s_kratkymi_mezerami_se_slozi) {
     // Every read of card 1 is answered in three bursts 6 ms apart. Were the parts
     // not joined, each attempt would hold a fragment and the values never arrive.
     const bajty cela = odpoved_cteni(1, KANALY_K, STUDENY_25C);
-    spust([&](const dotaz& d, int p) -> std::vector<cast> {
+    spust([cela](const dotaz& d, int p) -> std::vector<cast> {
         if (d.adresa() == 1 && d.funkce() == FUNKCE_CTENI)
             return {{0ms, bajty(cela.begin(), cela.begin() + 10)},
                     {6ms, bajty(cela.begin() + 10, cela.begin() + 30)},
@@ -425,7 +427,7 @@ TEST_F(sbernice_na_pty, odpoved_po_davkach_s_kratkymi_mezerami_se_slozi) {
 TEST_F(sbernice_na_pty, dlouha_mezera_odpoved_rozdeli) {
     // The first read's reply stops after 20 bytes; the rest comes 2 s later.
     const bajty cela = odpoved_cteni(1, KANALY_K, STUDENY_25C);
-    spust([&](const dotaz& d, int p) -> std::vector<cast> {
+    spust([cela](const dotaz& d, int p) -> std::vector<cast> {
         if (d.adresa() == 1 && d.funkce() == FUNKCE_CTENI && p == 0)
             return {{0ms, bajty(cela.begin(), cela.begin() + 20)}, {2000ms, bajty(cela.begin() + 20, cela.end())}};
         return vsechny_odpovidaji(d, p);
@@ -449,7 +451,7 @@ class spatne_odpovedi : public sbernice_na_pty, public ::testing::WithParamInter
 TEST_P(spatne_odpovedi, se_opakuji) {
     // Card 1 answers its first two reads wrongly, later ones rightly.
     const bajty spatna = GetParam().data;
-    spust([&](const dotaz& d, int p) -> std::vector<cast> {
+    spust([spatna](const dotaz& d, int p) -> std::vector<cast> {
         if (d.adresa() == 1 && d.funkce() == FUNKCE_CTENI && p < 2) return {{0ms, spatna}};
         return vsechny_odpovidaji(d, p);
     });
@@ -476,14 +478,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(sbernice_na_pty, vyjimka_je_platna_a_hodnoty_nemeni) {
     // Card 1 answers one good read, then only exceptions.
-    std::atomic<bool> dobre_cteni{false};
-    spust([&](const dotaz& d, int p) -> std::vector<cast> {
-        if (d.adresa() == 1 && d.funkce() == FUNKCE_CTENI && dobre_cteni) return {{0ms, s_crc({0x01, 0x84, 0x02})}};
+    auto dobre_cteni = std::make_shared<std::atomic<bool>>(false);
+    spust([dobre_cteni](const dotaz& d, int p) -> std::vector<cast> {
+        if (d.adresa() == 1 && d.funkce() == FUNKCE_CTENI && *dobre_cteni) return {{0ms, s_crc({0x01, 0x84, 0x02})}};
         return vsechny_odpovidaji(d, p);
     });
     ASSERT_TRUE(dockej_az([&] { return m->karty[0].precteno.load(); }));
     const uint32_t cas_cteni = m->karty[0].cas_cteni;
-    dobre_cteni = true;
+    *dobre_cteni = true;
     const std::size_t od = tovarna.zapisy().size();
     auto zapisu_karty_1 = [&] {
         const auto d = tovarna.zapisy();
