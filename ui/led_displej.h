@@ -27,6 +27,7 @@ public:
     // A text equal to the shown one changes nothing, so a running scroll goes on.
     void nastav_text(const QString& text);
     void nastav_text(const std::string& utf8) { nastav_text(QString::fromStdString(utf8)); }
+    void nastav_text(const char* utf8) { nastav_text(QString::fromUtf8(utf8)); }
     QString text() const { return text_; }
 
     // Windows colour value, red in the low byte: 255 red, 65280 lime, 65535 yellow.
