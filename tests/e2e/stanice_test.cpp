@@ -1,0 +1,233 @@
+// The station, the simulated cards and the simulated machine as separate
+// processes over pseudo-terminals, with the fast plant. Each test is its own
+// installation, so that the test runner can run them side by side.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "prostredi.h"
+
+namespace stanice::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Zones 1..16: both kinds of body (manifold and nozzles) on two cards, one of
+// them the card with the phase voltages.
+constexpr int POSLEDNI_SLEDOVANA = 16;
+
+bool vsechny(const stav_stanice& s, int od, int po, const std::function<bool(const zona_stanice&)>& f) {
+    for (int z = od; z <= po; ++z)
+        if (!s.zony.count(z) || !f(s.zony.at(z))) return false;
+    return true;
+}
+
+TEST(Stanice, RucneZonyDosahnouZadaneADrziJi) {
+    instalace i;
+    i.stanice("zapnout vsechny");
+    i.stanice("zona 1 sp 215");  // the dialog's entry, which rounds nothing here
+
+    // From cold through drying up to the set point: settled once every zone has
+    // been within 1.5 K of its set point for ten seconds in a row.
+    int v_pasmu = 0;
+    const bool ustaleno = i.cekej_az(
+        [&] {
+            const auto s = i.stav(1, POSLEDNI_SLEDOVANA);
+            const bool ok = vsechny(s, 1, POSLEDNI_SLEDOVANA, [](const zona_stanice& z) {
+                return z.rezim == RUCNE && z.cidlo == CIDLO_PLATNE && std::fabs(z.T - z.SP) <= 1.5;
+            });
+            v_pasmu = ok ? v_pasmu + 1 : 0;
+            return v_pasmu >= 10;
+        },
+        240s);
+    ASSERT_TRUE(ustaleno) << i.diagnostika();
+
+    const auto s = i.stav(1, POSLEDNI_SLEDOVANA);
+    EXPECT_EQ(s.zony.at(1).SP, 215);
+    EXPECT_EQ(s.zony.at(2).SP, 210);
+    EXPECT_TRUE(s.stykac);
+
+    // Then it holds: every second for half a minute within ±2 K.
+    for (int sekunda = 0; sekunda < 30; ++sekunda) {
+        const auto t = i.stav(1, POSLEDNI_SLEDOVANA);
+        for (int z = 1; z <= POSLEDNI_SLEDOVANA; ++z) {
+            const zona_stanice& zs = t.zony.at(z);
+            EXPECT_NEAR(zs.T, zs.SP, 2.0) << "zone " << z << " at second " << sekunda;
+            EXPECT_GT(zs.P, 0) << "zone " << z;
+            EXPECT_LT(zs.P, 100) << "zone " << z;
+        }
+        std::this_thread::sleep_for(1s);
+    }
+}
+
+// The status word the machine reads for group 1, from its log.
+std::string posledni_pole(const std::vector<std::string>& log, const std::string& kod) {
+    std::string pole;
+    for (const std::string& r : log) {
+        const auto w = nastroje::slova(r);
+        if (w.size() >= 7 && w[1] == "pole" && w[2] == kod) pole = r.substr(r.find(w[6]));
+    }
+    return pole;
+}
+
+TEST(Stanice, StrojZapneSkupinuAutomatickyACtePvAHs) {
+    instalace::volby v;
+    v.stroj = true;
+    v.skript_stroje =
+        "cekej 1000\n"
+        "zapis HE 01 01 01 30\n"
+        "zapis SA 01 01 08 230\n"
+        "zapis MW 01 01 08 =00000000\n"
+        "opakuj 0\n"
+        "  cti PV 01 01 08\n"
+        "  cti CO 01 01 08\n"
+        "  cti HS 01 01 01\n"
+        "  cekej 200\n"
+        "konec\n";
+    instalace i(v);
+
+    // The machine's enable switches the group's zones to AUTOMATICKY on its set
+    // point; the other groups stay off.
+    ASSERT_TRUE(i.cekej_az(
+        [&] {
+            const auto s = i.stav(1, 9);
+            return vsechny(s, 1, 8, [](const zona_stanice& z) { return z.rezim == AUTOMATICKY && z.SP > 0; }) &&
+                   s.zony.at(9).rezim == VYPNUTO;
+        },
+        30s))
+        << i.diagnostika();
+
+    // The machine reads temperatures near its set point once the zones have come up.
+    const bool pv_u_zadane = i.cekej_az(
+        [&] {
+            const std::string pole = posledni_pole(i.log_stroje(), "PV");
+            const auto w = nastroje::slova(pole);
+            if (w.size() != 8) return false;
+            for (const std::string& f : w) {
+                auto x = nastroje::realne(f);
+                if (!x || std::fabs(*x - 230.0) > 2.0) return false;
+            }
+            return true;
+        },
+        240s);
+    ASSERT_TRUE(pv_u_zadane) << "last PV: " << posledni_pole(i.log_stroje(), "PV") << "\n" << i.diagnostika();
+    EXPECT_EQ(posledni_pole(i.log_stroje(), "HS"), "00000000");
+    const auto co = nastroje::slova(posledni_pole(i.log_stroje(), "CO"));
+    ASSERT_EQ(co.size(), 8u);
+    for (const std::string& f : co) EXPECT_GT(nastroje::cele(f).value_or(-1), 0) << f;
+
+    // A broken thermocouple in zone 2 shows in the status word: a thermocouple
+    // fault in the group (5th character 1) at zone 2 (8th character 2).
+    i.karty("prerus 2");
+    ASSERT_TRUE(i.cekej_az([&] { return posledni_pole(i.log_stroje(), "HS") == "00001002"; }, 30s))
+        << "last HS: " << posledni_pole(i.log_stroje(), "HS");
+    EXPECT_EQ(i.stav(2, 2).zony.at(2).P, 0);
+}
+
+TEST(Stanice, PrerusenyAPrepolovanyTermoclanekBezVykonu) {
+    instalace i;
+    i.stanice("zapnout vsechny");
+    // Reversed at room temperature a thermocouple reads about right; it is told
+    // apart once its zone is warm.
+    ASSERT_TRUE(i.cekej_az([&] { return i.stav(4, 4).zony.at(4).T > 120; }, 60s)) << i.diagnostika();
+    i.karty("prerus 3");
+    i.karty("prepoluj 4");
+
+    ASSERT_TRUE(i.cekej_az(
+        [&] {
+            const auto s = i.stav(3, 4);
+            return s.zony.at(3).cidlo == CIDLO_PRERUSENE && s.zony.at(4).cidlo == CIDLO_PREPOLOVANE;
+        },
+        30s))
+        << i.diagnostika();
+    // The next second settles display, power and the patterns on the card.
+    std::this_thread::sleep_for(2s);
+    const auto s = i.stav(3, 5);
+    EXPECT_EQ(s.zony.at(3).text, " <<Prerusen termoclanek");
+    EXPECT_EQ(s.zony.at(4).text, " <<Prepolovan termoclanek");
+    EXPECT_EQ(s.zony.at(3).P, 0);
+    EXPECT_EQ(s.zony.at(4).P, 0);
+    EXPECT_NE(s.radek.find(" <<Prerusen termoclanek regulatoru c:3"), std::string::npos) << s.radek;
+    EXPECT_NE(s.radek.find(" <<Prepolovan termoclanek regulatoru c:4"), std::string::npos) << s.radek;
+    EXPECT_EQ(s.zony.at(5).cidlo, CIDLO_PLATNE);
+    EXPECT_EQ(i.podil_vzoru(3), 0.0);
+    EXPECT_EQ(i.podil_vzoru(4), 0.0);
+}
+
+TEST(Stanice, MlciciKartaDaNevyhodnoceneZonyBezVykonu) {
+    instalace i;
+    i.stanice("zapnout vsechny");
+    ASSERT_TRUE(i.cekej_az(
+        [&] { return vsechny(i.stav(17, 24), 17, 24, [](const zona_stanice& z) { return z.P > 0; }); }, 30s))
+        << i.diagnostika();
+    i.karty("ticho 3");  // the card of zones 17..24
+
+    ASSERT_TRUE(i.cekej_az(
+        [&] {
+            return vsechny(i.stav(17, 24), 17, 24, [](const zona_stanice& z) {
+                return z.cidlo == CIDLO_NEVYHODNOCENO && z.text == " <<  " && z.P == 0;
+            });
+        },
+        30s))
+        << i.diagnostika();
+    const auto s = i.stav(16, 25);
+    EXPECT_EQ(s.zony.at(16).cidlo, CIDLO_PLATNE);
+    EXPECT_EQ(s.zony.at(25).cidlo, CIDLO_PLATNE);
+    EXPECT_EQ(s.radek.find("regulatoru c:17"), std::string::npos) << s.radek;
+
+    // Answering again, the card's zones are judged again.
+    i.karty("mluv 3");
+    EXPECT_TRUE(i.cekej_az(
+        [&] { return vsechny(i.stav(17, 24), 17, 24, [](const zona_stanice& z) { return z.cidlo == CIDLO_PLATNE; }); },
+        30s));
+}
+
+TEST(Stanice, SepnuteTelesoNadHavarijniTeplotouVypneStykac) {
+    instalace i;
+    i.stanice("zapnout vsechny");
+    ASSERT_TRUE(i.cekej_az([&] { return i.stav(1, 1).stykac; }, 30s)) << i.diagnostika();
+    i.karty("teleso_sepnute 20");
+
+    const std::string zprava = " <<Prekrocen bezpecnostni casovy limit pretopeni regulatoru c: 20";
+    stav_stanice s;
+    const bool havarie = i.cekej_az(
+        [&] {
+            s = i.stav(20, 20);
+            // The contactor value follows in the second after the one that
+            // found the safety time exceeded.
+            return s.radek.find(zprava) != std::string::npos && !s.stykac;
+        },
+        150s);
+    ASSERT_TRUE(havarie) << "zone 20 at " << s.zony[20].T << " °C, contactor " << s.stykac
+                         << ", status line: " << s.radek << "\n" << i.diagnostika();
+    EXPECT_EQ(s.zony.at(20).havarie, 1);
+    EXPECT_EQ(s.zony.at(20).P, 0);
+    EXPECT_EQ(s.zony.at(20).text.rfind("Havarijni cas pretopeni prekrocen ", 0), 0u) << s.zony.at(20).text;
+    EXPECT_GE(s.zony.at(20).T, 350.0);
+}
+
+TEST(Stanice, RusenaSberniceNevadiMereni) {
+    instalace i;
+    i.karty("crc 0.2");
+    i.karty("davky 4 6");  // gaps well within the station's 20 ms silence
+    i.stanice("zapnout vsechny");
+    ASSERT_TRUE(i.cekej_az(
+        [&] { return vsechny(i.stav(), 1, POCET_ZON, [](const zona_stanice& z) { return z.cidlo == CIDLO_PLATNE; }); },
+        30s))
+        << i.diagnostika();
+    // For a while every zone keeps being read and heated, none goes unevaluated.
+    for (int n = 0; n < 15; ++n) {
+        const auto s = i.stav();
+        for (int z = 1; z <= POCET_ZON; ++z)
+            ASSERT_EQ(s.zony.at(z).cidlo, CIDLO_PLATNE) << "zone " << z << " after " << n << " s";
+        std::this_thread::sleep_for(1s);
+    }
+    const auto s = i.stav();
+    for (int z = 1; z <= POCET_ZON; ++z) EXPECT_GT(s.zony.at(z).T, 40.0) << "zone " << z;
+    const auto stat = i.karty("statistika");
+    EXPECT_NE(stat.front().find("poskozene="), std::string::npos);
+}
+
+}  // namespace
+}  // namespace stanice::e2e
