@@ -46,26 +46,31 @@ void Tkomunikace_euromap::odesli_odpoved(std::string_view odpoved) {
 
 // The link paces itself in real time, whatever clock the station runs on: its wait
 // is the port's own, so it needs no clock of the station's.
-linka_euromap::linka_euromap(model& m, tovarna_portu& porty) : m_(m), ComPort2_(porty.vytvor()) {}
+linka_euromap::linka_euromap(model& m, tovarna_portu& porty) : m_(m), porty_(porty) {}
 
 linka_euromap::~linka_euromap() {
     zastav_vlakno();
     zavri_port();
 }
 
+seriovy_port& linka_euromap::port() {
+    if (!ComPort2_) ComPort2_ = porty_.vytvor();
+    return *ComPort2_;
+}
+
 void linka_euromap::nastav_jmeno_portu(const std::string& jmeno) {
-    if (jmeno != jmeno_portu_ && ComPort2_->pripojen()) ComPort2_->zavri();
+    if (jmeno != jmeno_portu_ && port_otevren()) ComPort2_->zavri();
     jmeno_portu_ = jmeno;
 }
 
-void linka_euromap::otevri_port() { ComPort2_->otevri(jmeno_portu_, nastaveni_portu{9600, parita::suda}); }
+void linka_euromap::otevri_port() { port().otevri(jmeno_portu_, nastaveni_portu{9600, parita::suda}); }
 
-bool linka_euromap::port_otevren() const { return ComPort2_->pripojen(); }
+bool linka_euromap::port_otevren() const { return ComPort2_ && ComPort2_->pripojen(); }
 
 void linka_euromap::spust_vlakno() {
     zastav_vlakno();
     m_.aplikace.euromap_bezi = true;
-    vlakno_ = std::thread([this] { Tkomunikace_euromap(m_, *ComPort2_).Execute(); });
+    vlakno_ = std::thread([this, &p = port()] { Tkomunikace_euromap(m_, p).Execute(); });
 }
 
 void linka_euromap::zastav_vlakno() {
@@ -73,6 +78,8 @@ void linka_euromap::zastav_vlakno() {
     if (vlakno_.joinable()) vlakno_.join();
 }
 
-void linka_euromap::zavri_port() { ComPort2_->zavri(); }
+void linka_euromap::zavri_port() {
+    if (ComPort2_) ComPort2_->zavri();
+}
 
 }  // namespace stanice

@@ -52,7 +52,12 @@ public:
     void zavri_port();
 
 private:
+    seriovy_port& port();
+
     model& m_;
+    tovarna_portu& porty_;
+    // Made at the first open or thread start, by when the host has handed the
+    // factory the port map of the settings.
     std::unique_ptr<seriovy_port> ComPort2_;
     std::string jmeno_portu_;
     std::thread vlakno_;

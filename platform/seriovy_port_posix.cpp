@@ -214,7 +214,10 @@ void posix_seriovy_port::zavri() {
     zarizeni_.clear();
 }
 
-std::unique_ptr<seriovy_port> posix_tovarna_portu::vytvor() { return std::make_unique<posix_seriovy_port>(porty_); }
+std::unique_ptr<seriovy_port> posix_tovarna_portu::vytvor() {
+    static const std::map<int, std::string> bez_prirazeni;
+    return std::make_unique<posix_seriovy_port>(porty_ ? *porty_ : bez_prirazeni);
+}
 
 // ---------------------------------------------------------------------------
 

@@ -60,11 +60,15 @@ bool priprav_termios(termios& t, const nastaveni_portu& nastaveni);
 class posix_tovarna_portu final : public tovarna_portu {
 public:
     // The map is read when a port opens, so settings read later still count.
-    explicit posix_tovarna_portu(const std::map<int, std::string>& porty) : porty_(porty) {}
+    explicit posix_tovarna_portu(const std::map<int, std::string>& porty) : porty_(&porty) {}
+    // For a host that builds the station first: the map lives in its application
+    // record. Ports made before the map is given resolve every name to /dev/ttyS<n-1>.
+    posix_tovarna_portu() = default;
+    void pouzij_porty(const std::map<int, std::string>& porty) { porty_ = &porty; }
     std::unique_ptr<seriovy_port> vytvor() override;
 
 private:
-    const std::map<int, std::string>& porty_;
+    const std::map<int, std::string>* porty_ = nullptr;
 };
 
 // The master side of a fresh pseudo-terminal; its slave (`jmeno_podrizeneho`, e.g.

@@ -39,16 +39,16 @@ double meritko_obrazovky(int sirka, int vyska) {
     return std::max(1.0, m);
 }
 
-TForm1::TForm1(hodiny& cas, hlaseni_operatorovi& hlaseni, souborovy_system& soubory, vyroba_tovarny tovarna,
-               QWidget* rodic)
+TForm1::TForm1(hodiny& cas, hlaseni_operatorovi& hlaseni, souborovy_system& soubory, tovarna_portu& porty,
+               predani_portu predej_porty, QWidget* rodic)
     : QWidget(rodic, Qt::Window | Qt::FramelessWindowHint), hlaseni_(hlaseni) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Operátorská stanice"));
     postav();
     resize(NAVRH_SIRKA, NAVRH_VYSKA);
 
-    r_ = std::make_unique<rizeni>(prostredi{cas, hlaseni, soubory, porty_, *this});
-    if (tovarna) porty_.cil = tovarna(r_->m.aplikace.porty);
+    r_ = std::make_unique<rizeni>(prostredi{cas, hlaseni, soubory, porty, *this});
+    if (predej_porty) predej_porty(r_->m.aplikace.porty);
 
     casovac_.setObjectName(QStringLiteral("Timer1"));
     casovac_.setInterval(PERIODA_CYKLU_MS);

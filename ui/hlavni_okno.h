@@ -16,7 +16,6 @@
 #include "app/rizeni.h"
 #include "platform/pole.h"
 #include "ui/led_displej.h"
-#include "ui/porty.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -40,12 +39,12 @@ class TForm1 : public QWidget, public obrazovka {
     Q_OBJECT
 
 public:
-    // Makes the port factory once the port map of the application record exists
-    // (it is read from aplikace.ini during start-up, so the factory keeps a reference).
-    using vyroba_tovarny = std::function<std::unique_ptr<tovarna_portu>(const std::map<int, std::string>& porty)>;
+    // Hands the port factory the port map of the application record before the
+    // start-up reads aplikace.ini into it (the factory keeps a reference).
+    using predani_portu = std::function<void(const std::map<int, std::string>& porty)>;
 
-    TForm1(hodiny& cas, hlaseni_operatorovi& hlaseni, souborovy_system& soubory, vyroba_tovarny tovarna,
-           QWidget* rodic = nullptr);
+    TForm1(hodiny& cas, hlaseni_operatorovi& hlaseni, souborovy_system& soubory, tovarna_portu& porty,
+           predani_portu predej_porty = {}, QWidget* rodic = nullptr);
     ~TForm1() override;
 
     // False when a settings file was missing: the program ends as soon as its
@@ -104,7 +103,6 @@ private:
     void klik_proudy();
 
     hlaseni_operatorovi& hlaseni_;
-    odlozena_tovarna porty_;  // outlives r_
     std::unique_ptr<rizeni> r_;
     QTimer casovac_;
     bool spusteno_ = false;

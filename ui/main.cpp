@@ -25,9 +25,9 @@ int main(int argc, char** argv) {
 
     // The ports find their devices in section PORTY, read from aplikace.ini during
     // the start-up that the window's creation runs.
-    stanice::TForm1 Form1(cas, hlaseni, soubory, [](const std::map<int, std::string>& porty) {
-        return std::make_unique<stanice::posix_tovarna_portu>(porty);
-    });
+    stanice::posix_tovarna_portu porty;
+    stanice::TForm1 Form1(cas, hlaseni, soubory, porty,
+                          [&porty](const std::map<int, std::string>& mapa) { porty.pouzij_porty(mapa); });
     stanice::TKlavesnice Klavesnice(hlaseni, &Form1);
     Form1.klavesnice = &Klavesnice;
 

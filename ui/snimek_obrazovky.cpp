@@ -140,9 +140,9 @@ int se_zavodem(const QString& adresar, int sekund, bool na_obrazovce, const QStr
     systemove_hodiny cas;
     posix_soubory soubory;
     tiche_hlaseni hlaseni;
-    TForm1 okno(cas, hlaseni, soubory, [](const std::map<int, std::string>& porty) {
-        return std::make_unique<posix_tovarna_portu>(porty);
-    });
+    posix_tovarna_portu porty;
+    TForm1 okno(cas, hlaseni, soubory, porty,
+                [&porty](const std::map<int, std::string>& mapa) { porty.pouzij_porty(mapa); });
     if (!okno.spusteno()) return 2;
     for (regulatory& zona : okno.r().m.zony) zona.REZIM = RUCNE;
     if (na_obrazovce) {
@@ -186,9 +186,8 @@ int main(int argc, char** argv) {
     demo_hodiny cas;
     tiche_hlaseni hlaseni;
     demo_soubory soubory;
-    TForm1 okno(cas, hlaseni, soubory, [](const std::map<int, std::string>&) {
-        return std::make_unique<odmitajici_tovarna>();
-    });
+    odmitajici_tovarna porty;
+    TForm1 okno(cas, hlaseni, soubory, porty);
     okno.Timer1().stop();
 
     model& m = okno.r().m;

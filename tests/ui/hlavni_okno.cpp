@@ -29,8 +29,8 @@ class test_hlavni_okno : public QObject {
     test::testovaci_hodiny cas;
     test::skriptovane_hlaseni hlaseni;
     test::pametove_soubory soubory;
+    std::unique_ptr<test::falesna_tovarna> tovarna;  // outlives the window that uses it
     std::unique_ptr<TForm1> okno;
-    test::falesna_tovarna* tovarna = nullptr;
     QStringList otevrena_hesla;
     QStringList otevrene_zony;
 
@@ -45,12 +45,8 @@ class test_hlavni_okno : public QObject {
             soubory.soubory[REGULATORY_INI] = "";
             soubory.soubory[APLIKACE_INI] = aplikace;
         }
-        tovarna = nullptr;
-        okno = std::make_unique<TForm1>(cas, hlaseni, soubory, [this](const std::map<int, std::string>&) {
-            auto t = std::make_unique<test::falesna_tovarna>();
-            tovarna = t.get();
-            return t;
-        });
+        tovarna = std::make_unique<test::falesna_tovarna>();
+        okno = std::make_unique<TForm1>(cas, hlaseni, soubory, *tovarna);
         okno->otevri_heslo = [this](QPushButton& b) { otevrena_hesla << b.objectName(); };
         okno->otevri_dialog_zony = [this](TVrMatrix& d) { otevrene_zony << d.objectName(); };
         otevrena_hesla.clear();
@@ -93,9 +89,7 @@ private slots:
         QVERIFY(prvek<QWidget>("Button8")->isHidden());
     }
 
-    void porty_z_tovarny_po_nacteni_nastaveni() {
-        // The links make their port objects before aplikace.ini is read; the opens
-        // at start-up still reach the factory made for the port map.
+    void porty_otevre_start_podle_nastaveni() {
         postav(true, "[COM_cislo]\nEUROMAP_COM=1\nREGULATORY_COM=0\n[ROZVADEC]\nmereni_chladice=0\n");
         QVERIFY(hlaseni.zaznamy.empty());
         QVERIFY(tovarna);
