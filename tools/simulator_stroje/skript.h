@@ -10,7 +10,7 @@
 //   opakuj N … konec                the lines between, N times (0: for ever)
 //
 // A value is a number, put into the eight-character field as a machine does
-// ("230" → "00230.00", "-12.5" → "0012-500": the minus stands for the decimal
+// ("230" → "00230.00", "-12.5" → "00012-50": the minus stands for the decimal
 // point), or a field given literally after "=" ("=00000010").
 #include <cmath>
 #include <optional>
