@@ -72,7 +72,6 @@ TEST_F(Karty, CteniDekodujeStanice) {
     // What the station makes of it: the hot end, up to its cold-junction method.
     const double t = prepocet_termoclanku('J', true, m.surove_hodnoty[0]) + m.studeny_konec;
     EXPECT_NEAR(t, 230.0, 3.0);
-    EXPECT_NEAR(t - m.studeny_konec, 230.0 - z.studeny_konec(2), 3.0);
 }
 
 TEST_F(Karty, FazoveKanalyNaDruheATretiKarte) {

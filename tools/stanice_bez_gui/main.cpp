@@ -19,7 +19,6 @@
 #include <cstring>
 #include <deque>
 #include <map>
-#include <memory>
 #include <string>
 
 #include "app/obrazovka.h"
@@ -40,9 +39,11 @@ using hodiny_hosta = std::chrono::steady_clock;
 namespace {
 
 int signalova_roura[2] = {-1, -1};
+volatile sig_atomic_t signal_prisel = 0;
 
 void pri_signalu(int) {
     const int e = errno;
+    signal_prisel = 1;
     char c = 1;
     (void)!::write(signalova_roura[1], &c, 1);
     errno = e;
@@ -59,45 +60,6 @@ void chybovy_vystup(const std::string& s) {
     std::fputc('\n', stderr);
     std::fflush(stderr);
 }
-
-// A port whose device map is known only once the application record exists: the
-// real port is made at the first open, from the map the settings reader filled.
-class odlozeny_port final : public seriovy_port {
-public:
-    explicit odlozeny_port(const std::map<int, std::string>* const* porty) : porty_(porty) {}
-
-    void otevri(const std::string& jmeno, const nastaveni_portu& n) override {
-        if (!port_) port_ = std::make_unique<posix_seriovy_port>(**porty_);
-        port_->otevri(jmeno, n);
-    }
-    bool pripojen() const override { return port_ && port_->pripojen(); }
-    const std::string& jmeno() const override { return port_ ? port_->jmeno() : prazdne_; }
-    int pocet_prijatych() override { return p().pocet_prijatych(); }
-    int pocet_k_odeslani() override { return p().pocet_k_odeslani(); }
-    void vymaz_prijate() override { p().vymaz_prijate(); }
-    void vymaz_k_odeslani() override { p().vymaz_k_odeslani(); }
-    void zapis(std::span<const uint8_t> data) override { p().zapis(data); }
-    std::vector<uint8_t> precti(int n) override { return p().precti(n); }
-    bool cekej_na_data(uint32_t ms) override { return p().cekej_na_data(ms); }
-    void zavri() override {
-        if (port_) port_->zavri();
-    }
-
-private:
-    seriovy_port& p() {
-        if (!port_) throw chyba_portu("port not open");
-        return *port_;
-    }
-    const std::map<int, std::string>* const* porty_;
-    std::unique_ptr<posix_seriovy_port> port_;
-    std::string prazdne_;
-};
-
-class tovarna_hosta final : public tovarna_portu {
-public:
-    std::unique_ptr<seriovy_port> vytvor() override { return std::make_unique<odlozeny_port>(&porty); }
-    const std::map<int, std::string>* porty = nullptr;
-};
 
 // Messages to standard error; a question takes an answer queued with
 // "odpoved ano|ne", or waits for the next line "ano" or "ne".
@@ -116,7 +78,9 @@ public:
             return a;
         }
         for (;;) {
-            auto radek = kanal_.cekej(std::chrono::milliseconds(500));
+            // A question left open at SIGTERM or at the end of the input is a No.
+            if (signal_prisel) return false;
+            auto radek = kanal_.cekej(std::chrono::milliseconds(200));
             if (!radek) {
                 if (kanal_.vycerpano()) return false;
                 continue;
@@ -300,13 +264,14 @@ int main(int argc, char** argv) {
 
     systemove_hodiny cas;
     posix_soubory soubory;
-    tovarna_hosta porty;
+    posix_tovarna_portu porty;
     kanal_prikazu kanal(true, "");
     hlaseni_hosta hlaseni(kanal);
     obrazovka_hosta obr;
 
     rizeni r(prostredi{cas, hlaseni, soubory, porty, obr});
-    porty.porty = &r.m.aplikace.porty;
+    // Ports are made when they first open, by when the settings have filled the map.
+    porty.pouzij_porty(r.m.aplikace.porty);
     if (!r.spusteni()) {
         // Start-up has said which file is missing; the program ends here.
         r.ukonceni();
