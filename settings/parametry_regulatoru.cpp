@@ -149,16 +149,26 @@ bool zapis_regulatoru_do_ini(model& m, souborovy_system& soubory, hlaseni_operat
     return ok;
 }
 
-bool uloz_pid_zony(const model& m, souborovy_system& soubory, hlaseni_operatorovi& hlaseni, int zona) {
+namespace {
+
+// Changes some keys of one zone in the current program file, whatever its name.
+template <class Zmena>
+bool zmen_zonu_programu(const model& m, souborovy_system& soubory, hlaseni_operatorovi& hlaseni, int zona,
+                        Zmena zmena) {
     const TAplikace& a = m.aplikace;
     if (zona < 1 || zona > POCET_ZON) return false;
     if (!platne_jmeno_programu(a.aktualni_program)) {
         hlaseni.chyba(NEPLATNE_JMENO_PROGRAMU);
         return false;
     }
-    const regulatory& r = m.zona(zona);
-    const std::string s = sekce_zony(zona);
-    return zmen_soubor(soubory, hlaseni, cesta_programu(soubory, a.adresar, a.aktualni_program), [&](ini_soubor& ini) {
+    return zmen_soubor(soubory, hlaseni, cesta_programu(soubory, a.adresar, a.aktualni_program),
+                       [&](ini_soubor& ini) { zmena(ini, sekce_zony(zona), m.zona(zona)); });
+}
+
+}  // namespace
+
+bool uloz_pid_zony(const model& m, souborovy_system& soubory, hlaseni_operatorovi& hlaseni, int zona) {
+    return zmen_zonu_programu(m, soubory, hlaseni, zona, [](ini_soubor& ini, const std::string& s, const regulatory& r) {
         ini.zapis_desetinne(s, "P_Gain", r.P_Gain);
         ini.zapis_desetinne(s, "I_Time", r.I_Time);
         ini.zapis_desetinne(s, "D_Time", r.D_Time);
@@ -173,14 +183,7 @@ bool uloz_pid_zony(const model& m, souborovy_system& soubory, hlaseni_operatorov
 bool uloz_zonu_pri_zavreni(const model& m, souborovy_system& soubory, hlaseni_operatorovi& hlaseni, int zona) {
     const TAplikace& a = m.aplikace;
     if (!a.DALKOVE || je_vychozi_program(a.aktualni_program)) return true;
-    if (zona < 1 || zona > POCET_ZON) return false;
-    if (!platne_jmeno_programu(a.aktualni_program)) {
-        hlaseni.chyba(NEPLATNE_JMENO_PROGRAMU);
-        return false;
-    }
-    const regulatory& r = m.zona(zona);
-    const std::string s = sekce_zony(zona);
-    return zmen_soubor(soubory, hlaseni, cesta_programu(soubory, a.adresar, a.aktualni_program), [&](ini_soubor& ini) {
+    return zmen_zonu_programu(m, soubory, hlaseni, zona, [](ini_soubor& ini, const std::string& s, const regulatory& r) {
         ini.zapis_desetinne(s, "SP_ruc", r.SP_ruc);
         ini.zapis_cele(s, "REZIM", r.REZIM);
         ini.zapis_cele(s, "Poz_P", r.Poz_P);
