@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -168,7 +169,7 @@ public:
         if (stroj_pty_) stroj_pty_->ukonci(5s);
         if (karty_pty_) karty_pty_->ukonci(5s);
         EXPECT_TRUE(cista_stanice) << "the station did not end cleanly on SIGTERM\n" << diagnostika();
-        if (::testing::Test::HasFailure()) {
+        if (::testing::Test::HasFailure() || std::getenv("STANICE_E2E_PONECHAT")) {
             std::cerr << "e2e: files and logs kept in " << adresar_ << "\n";
         } else {
             std::error_code e;
@@ -196,7 +197,15 @@ public:
 
     stav_stanice stav(int od = 1, int po = POCET_ZON) {
         stav_stanice s;
-        for (const std::string& r : stanice("stav " + nastroje::cislo(od) + " " + nastroje::cislo(po))) {
+        const auto radky = stanice("stav " + nastroje::cislo(od) + " " + nastroje::cislo(po));
+        // Every dump is kept with the test's files, for the report of a failure.
+        {
+            std::ofstream zaznam(adresar_ + "/stav.log", std::ios::app);
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_);
+            zaznam << "@" << nastroje::cislo(static_cast<int64_t>(ms.count())) << "\n";
+            for (const std::string& r : radky) zaznam << r << "\n";
+        }
+        for (const std::string& r : radky) {
             const auto h = hodnoty_radku(r);
             if (r.rfind("stav ", 0) == 0) {
                 s.stykac = h.at("stykac") == "1";
@@ -307,6 +316,7 @@ private:
     }
 
     std::string adresar_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     std::unique_ptr<proces> karty_pty_;
     std::unique_ptr<proces> stroj_pty_;
     std::unique_ptr<proces> karty_;

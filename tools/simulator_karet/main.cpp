@@ -71,6 +71,11 @@ public:
 
     void dozen_cas() {
         const auto ted = hodiny_sim::now();
+        const auto pozadu = ted - (start_ + std::chrono::milliseconds(10) * static_cast<int64_t>(kroku_));
+        if (pozadu > std::chrono::milliseconds(200))
+            std::cerr << "simulator_karet: at " << cislo(zavod_.cas_s(), 1) << " s the plant was "
+                      << cislo(static_cast<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(pozadu).count()))
+                      << " ms behind (the process was held up)\n";
         while (start_ + std::chrono::milliseconds(10) * static_cast<int64_t>(kroku_) <= ted) {
             zavod_.krok();
             ++kroku_;

@@ -8,7 +8,8 @@
 //
 // One thread. Log lines: "<ms> tx <text>", "<ms> rx <text>", "<ms> pole <code>
 // <addr> <first> <last> <field>...", "<ms> ack", "<ms> nak", "<ms> timeout <n>",
-// "<ms> vzdano", control characters written as <05> and the like.
+// "<ms> vzdano", "<ms> cizi <text>" (a reply to another request, skipped), control
+// characters written as <05> and the like.
 #include <signal.h>
 
 #include <chrono>
@@ -109,6 +110,12 @@ private:
                 }
                 if (auto odpoved = prijimac.prijmi(b)) {
                     if (!odpoved->empty()) odpoved->pop_back();  // the ETX
+                    // A late reply to an earlier attempt or request carries that
+                    // request's header: the machine waits on for its own.
+                    if (odpoved->compare(0, 8, text, 0, 8) != 0) {
+                        zapis("cizi " + citelne(*odpoved));
+                        continue;
+                    }
                     zapis("rx " + citelne(*odpoved));
                     zapis_pole(*odpoved, k);
                     return true;

@@ -21,16 +21,23 @@ inline std::chrono::nanoseconds doba_znaku(uint32_t rychlost, bool parita) {
 
 // Sends `data` with the first byte leaving at `zacatek` and each next one a
 // character time later; returns when the last byte has been handed over, with the
-// moment the line falls silent.
+// moment the line falls silent. Bytes go out in slices of about `kvantum`: a
+// thread woken for every single byte would, on a busy machine, wait for the CPU at
+// each of them and stretch a reply far beyond its wire time. For the same reason,
+// once a wake-up comes later than `zpozdeni`, the rest goes out at once: pacing
+// further would only add gaps that a real line never has.
 inline hodiny_tempa::time_point zapis_tempem(seriovy_port& port, std::span<const uint8_t> data,
-                                             std::chrono::nanoseconds znak, hodiny_tempa::time_point zacatek) {
+                                             std::chrono::nanoseconds znak, hodiny_tempa::time_point zacatek,
+                                             std::chrono::nanoseconds kvantum = std::chrono::milliseconds(1),
+                                             std::chrono::nanoseconds zpozdeni = std::chrono::milliseconds(3)) {
     std::size_t odeslano = 0;
     while (odeslano < data.size()) {
         const auto ted = hodiny_tempa::now();
-        // Every byte whose start time has come goes out in one write.
+        // Every byte whose start time comes within the slice goes out in one write.
         std::size_t splatne = odeslano;
-        while (splatne < data.size() && zacatek + znak * static_cast<int64_t>(splatne) <= ted) ++splatne;
-        if (splatne > odeslano) {
+        while (splatne < data.size() && zacatek + znak * static_cast<int64_t>(splatne) <= ted + kvantum) ++splatne;
+        if (ted > zacatek + znak * static_cast<int64_t>(odeslano) + zpozdeni) splatne = data.size();
+        if (splatne > odeslano && zacatek + znak * static_cast<int64_t>(odeslano) <= ted) {
             port.zapis(data.subspan(odeslano, splatne - odeslano));
             odeslano = splatne;
         } else {

@@ -285,6 +285,9 @@ int main(int argc, char** argv) {
     while (!signal && !h.konec()) {
         const auto ted = hodiny_hosta::now();
         if (ted >= dalsi_sekunda) {
+            // A starved host shows in its log: the cycle is the station's clock.
+            const auto zpozdeni = std::chrono::duration_cast<std::chrono::milliseconds>(ted - dalsi_sekunda).count();
+            if (zpozdeni > 200) chybovy_vystup("stanice_bez_gui: cycle " + cislo(static_cast<int64_t>(zpozdeni)) + " ms late");
             r.Po_sekunde();
             dalsi_sekunda += std::chrono::seconds(1);
             // A cycle held up for longer than a second is not made up in a burst.
