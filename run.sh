@@ -29,7 +29,7 @@ done
 
 build=${BUILD_DIR:-build}
 [[ "$build" = /* ]] || build="$koren/$build"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTANICE_E2E=ON >/dev/null
 nastroje=(pty_par simulator_karet simulator_stroje stanice_bez_gui demo_soubory)
 gui=0
 # The operator program exists in the build when Qt 6 was found.
@@ -102,9 +102,12 @@ cekej_na "$demo/com2" "$demo/karty"
 
 echo "run.sh: demo passwords 1111, 2222, 3333, 4444, 9999 (levels 1, 2, 3, 4, 9)"
 echo "run.sh: faults: echo 'prerus 5' > demo/karty.fifo   (see tools/README.md)"
+# The station runs in the background so that a signal to this script reaches the
+# clean-up at once; the headless one keeps this terminal as its control channel.
 if [ "$gui" -eq 1 ]; then
-  (cd "$demo" && "$build/ui/operatorska_stanice") || true
+  (cd "$demo" && exec "$build/ui/operatorska_stanice") & pids+=($!)
 else
   echo "run.sh: commands: zapnout program | zapnout vsechny | vypnout | zona N rucne | zona N sp 230 | stav 1 8 | konec"
-  "$t/stanice_bez_gui" --adresar "$demo" || true
+  "$t/stanice_bez_gui" --adresar "$demo" <&0 & pids+=($!)
 fi
+wait "${pids[-1]}" || true
