@@ -6,6 +6,7 @@
 
 #include "app/obsluha.h"
 #include "nahradni.h"
+#include "platform/cisla.h"
 #include "settings/parametry_regulatoru.h"
 
 namespace stanice {
@@ -90,7 +91,7 @@ TEST(ZadaniHodnot, RucniZadanaSeZaokrouhliIPriZruseni) {
         {185.6, 400, 186, 400},
     };
     for (const pripad& p : pripady) {
-        SCOPED_TRACE(p.sp_pred);
+        SCOPED_TRACE(obecny_tvar(p.sp_pred, '.'));
         regulatory zona;
         zona.SP_ruc = p.sp_pred;
         klavesnice k{p.zadano};

@@ -29,7 +29,7 @@ TEST(TermoclankyNist, NapetiPodleTabulek) {
         {'T', 100, 4279}, {'T', -100, -3379}, {'N', 100, 2774}, {'N', -100, -2407}, {'K', 0, 0},
     };
     for (const pripad& p : pripady) {
-        SCOPED_TRACE(std::string(1, p.typ) + " " + std::to_string(p.t));
+        SCOPED_TRACE(std::string(1, p.typ) + " " + cislo(p.t, 0));
         EXPECT_NEAR(emf_uV(p.typ, p.t), p.uV, 1.0);
     }
     EXPECT_EQ(emf_uV('R', 100), 0.0);
@@ -40,7 +40,7 @@ TEST(TermoclankyNist, StaniceSiTeplotuPrecteZpet) {
     // temperature back within its own accuracy.
     for (char typ : {'E', 'J', 'K', 'T'})
         for (double t : {50.0, 150.0, 250.0, 350.0}) {
-            SCOPED_TRACE(std::string(1, typ) + " " + std::to_string(t));
+            SCOPED_TRACE(std::string(1, typ) + " " + cislo(t, 0));
             EXPECT_NEAR(prepocet_termoclanku(typ, true, std::round(emf_uV(typ, t))), t, 0.1);
         }
 }
@@ -215,7 +215,7 @@ TEST(SkriptStroje, PoleJakoStroj) {
     const pripad pripady[] = {{230, "00230.00"}, {30, "00030.00"}, {-12.5, "00012-50"}, {0.25, "00000.25"},
                               {99999.4, "99999.40"}, {1234567, "01234567"}};
     for (const pripad& p : pripady) {
-        SCOPED_TRACE(p.x);
+        SCOPED_TRACE(cislo(p.x, 2));
         auto pole = pole_cisla(p.x);
         ASSERT_TRUE(pole);
         EXPECT_EQ(*pole, p.pole);

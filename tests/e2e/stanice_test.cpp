@@ -58,8 +58,9 @@ TEST(Stanice, RucneZonyDosahnouZadaneADrziJi) {
         for (int z = 1; z <= POSLEDNI_SLEDOVANA; ++z) {
             const zona_stanice& zs = s.zony.at(z);
             if (std::fabs(zs.T - zs.SP) > 2.0 || zs.P <= 0 || zs.P >= 100)
-                odchylky += "zone " + std::to_string(z) + " T " + std::to_string(zs.T) + " SP " + std::to_string(zs.SP) +
-                            " P " + std::to_string(zs.P) + " at second " + std::to_string(drzeno) + " of the hold\n";
+                odchylky += "zone " + nastroje::cislo(z) + " T " + nastroje::cislo(zs.T, 2) + " SP " +
+                            nastroje::cislo(zs.SP, 1) + " P " + nastroje::cislo(zs.P) + " at second " +
+                            nastroje::cislo(drzeno) + " of the hold\n";
         }
         ++drzeno;
     }
@@ -213,7 +214,7 @@ TEST(Stanice, SepnuteTelesoNadHavarijniTeplotouVypneStykac) {
             return s.radek.find(zprava) != std::string::npos && !s.stykac;
         },
         150s);
-    ASSERT_TRUE(havarie) << "zone 20 at " << s.zony[20].T << " °C, contactor " << s.stykac
+    ASSERT_TRUE(havarie) << "zone 20 at " << nastroje::cislo(s.zony[20].T, 1) << " °C, contactor " << s.stykac
                          << ", status line: " << s.radek << "\n" << i.diagnostika();
     EXPECT_EQ(s.zony.at(20).havarie, 1);
     EXPECT_EQ(s.zony.at(20).P, 0);
