@@ -90,7 +90,8 @@ inline double cislo_z(const std::map<std::string, std::string>& h, const std::st
 
 // The test's own parameter file: the fast plant's PID values, drying at 180 °C
 // with a ramp of 480 K/min and a hold of 6 s, set points 200..260 °C, alarm bands
-// ±15 K, emergency temperature 350 °C with a safety time of 15 s.
+// ±15 K, emergency temperature 350 °C with a safety time of 15 s, every zone
+// stored in RUČNĚ (which start-up does not apply, "zapnout program" does).
 inline void parametry_zony(regulatory& r, int z) {
     r.SP_ruc = 200 + 10 * ((z - 1) % 7);
     r.SP_sus = 180;
@@ -114,7 +115,7 @@ inline void parametry_zony(regulatory& r, int z) {
     r.I_zap = true;
     r.D_zap = false;
     r.Vykon_telesa = (z - 1) % 8 < 2 ? 2400 : 300;
-    r.REZIM = VYPNUTO;
+    r.REZIM = RUCNE;
 }
 
 struct volby_instalace {

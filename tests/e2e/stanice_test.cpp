@@ -142,7 +142,10 @@ TEST(Stanice, StrojZapneSkupinuAutomatickyACtePvAHs) {
 
 TEST(Stanice, PrerusenyAPrepolovanyTermoclanekBezVykonu) {
     instalace i;
-    i.stanice("zapnout vsechny");
+    // Start-up leaves every zone off whatever the program file says; switching on
+    // by program reads the modes (RUČNĚ) from it.
+    EXPECT_TRUE(vsechny(i.stav(), 1, POCET_ZON, [](const zona_stanice& z) { return z.rezim == VYPNUTO; }));
+    i.stanice("zapnout program");
     // Reversed at room temperature a thermocouple reads about right; it is told
     // apart once its zone is warm.
     ASSERT_TRUE(i.cekej_az([&] { return i.stav(4, 4).zony.at(4).T > 120; }, 60s)) << i.diagnostika();
@@ -172,7 +175,7 @@ TEST(Stanice, PrerusenyAPrepolovanyTermoclanekBezVykonu) {
 
 TEST(Stanice, MlciciKartaDaNevyhodnoceneZonyBezVykonu) {
     instalace i;
-    i.stanice("zapnout vsechny");
+    i.stanice("zapnout program");
     ASSERT_TRUE(i.cekej_az(
         [&] { return vsechny(i.stav(17, 24), 17, 24, [](const zona_stanice& z) { return z.P > 0; }); }, 30s))
         << i.diagnostika();
@@ -200,7 +203,7 @@ TEST(Stanice, MlciciKartaDaNevyhodnoceneZonyBezVykonu) {
 
 TEST(Stanice, SepnuteTelesoNadHavarijniTeplotouVypneStykac) {
     instalace i;
-    i.stanice("zapnout vsechny");
+    i.stanice("zapnout program");
     ASSERT_TRUE(i.cekej_az([&] { return i.stav(1, 1).stykac; }, 30s)) << i.diagnostika();
     i.karty("teleso_sepnute 20");
 
