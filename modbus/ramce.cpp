@@ -6,18 +6,31 @@ namespace stanice {
 
 namespace {
 
-void vloz_crc(std::span<uint8_t> ramec) {
-    const uint16_t crc = vypocet_crc(ramec);
-    ramec[ramec.size() - 2] = static_cast<uint8_t>(crc & 0xFF);
-    ramec[ramec.size() - 1] = static_cast<uint8_t>(crc >> 8);
-}
-
 uint32_t slovo32(std::span<const uint8_t> b, std::size_t i) {
     return static_cast<uint32_t>(b[i]) << 24 | static_cast<uint32_t>(b[i + 1]) << 16 |
            static_cast<uint32_t>(b[i + 2]) << 8 | static_cast<uint32_t>(b[i + 3]);
 }
 
 }  // namespace
+
+void vloz_crc(std::span<uint8_t> ramec) {
+    if (ramec.size() < 2) return;
+    const uint16_t crc = vypocet_crc(ramec);
+    ramec[ramec.size() - 2] = static_cast<uint8_t>(crc & 0xFF);
+    ramec[ramec.size() - 1] = static_cast<uint8_t>(crc >> 8);
+}
+
+void pripoj_crc(std::vector<uint8_t>& ramec) {
+    ramec.resize(ramec.size() + 2);
+    vloz_crc(ramec);
+}
+
+bool crc_sedi(std::span<const uint8_t> ramec) {
+    const std::size_t n = ramec.size();
+    if (n < 2) return false;
+    const uint16_t crc = vypocet_crc(ramec);
+    return ramec[n - 2] == (crc & 0xFF) && ramec[n - 1] == (crc >> 8);
+}
 
 uint16_t vypocet_crc(std::span<const uint8_t> ramec) {
     uint16_t crc = CRC_POCATEK;
@@ -66,9 +79,7 @@ std::array<uint8_t, DELKA_DOTAZU_ZAPISU> sestav_dotaz_zapisu(const TModul& karta
 bool odpoved_platna(const TModul& karta, std::span<const uint8_t> odpoved) {
     if (odpoved.size() < MIN_DELKA_ODPOVEDI) return false;
     if (odpoved[0] != karta.adresa) return false;
-    const uint16_t crc = vypocet_crc(odpoved);
-    const std::size_t n = odpoved.size();
-    return odpoved[n - 2] == (crc & 0xFF) && odpoved[n - 1] == (crc >> 8);
+    return crc_sedi(odpoved);
 }
 
 bool zpracuj_odpoved_cteni(TModul& karta, std::span<const uint8_t> odpoved) {

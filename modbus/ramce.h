@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "app/aplikace.h"
 
@@ -40,6 +41,12 @@ struct TModul {
 // Modbus RTU CRC-16 of all bytes but the last two (their place); 0xFFFF for a frame
 // of two bytes or fewer. On the wire it goes low byte first.
 uint16_t vypocet_crc(std::span<const uint8_t> ramec);
+// Writes the CRC into the frame's last two bytes.
+void vloz_crc(std::span<uint8_t> ramec);
+// Appends the CRC to a frame (for whoever builds replies, as the card simulator does).
+void pripoj_crc(std::vector<uint8_t>& ramec);
+// Whether the last two bytes hold the CRC of the bytes before them.
+bool crc_sedi(std::span<const uint8_t> ramec);
 
 // Function 4, registers 0..22 of the card.
 std::array<uint8_t, DELKA_DOTAZU_CTENI> sestav_dotaz_cteni(const TModul& karta);

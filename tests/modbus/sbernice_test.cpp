@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "odpovedi_karty.h"
+
 #include "modbus/termoclanky.h"
 #include "platform/seriovy_port_posix.h"
 
@@ -21,33 +23,11 @@ namespace stanice {
 namespace {
 
 using namespace std::chrono_literals;
-using bajty = std::vector<uint8_t>;
+using test::bajty;
+using test::odpoved_cteni;
+using test::odpoved_zapisu;
+using test::s_crc;
 using cas = std::chrono::steady_clock;
-
-bajty s_crc(bajty ramec) {
-    ramec.push_back(0);
-    ramec.push_back(0);
-    const uint16_t crc = vypocet_crc(ramec);
-    ramec[ramec.size() - 2] = static_cast<uint8_t>(crc & 0xFF);
-    ramec[ramec.size() - 1] = static_cast<uint8_t>(crc >> 8);
-    return ramec;
-}
-
-bajty odpoved_cteni(uint8_t adresa, const std::array<int32_t, 8>& uV, uint16_t studeny,
-                    const std::array<int32_t, 3>& mereni = {}) {
-    bajty r{adresa, FUNKCE_CTENI, 46};
-    auto slovo = [&](int32_t v) {
-        const auto u = static_cast<uint32_t>(v);
-        for (int posun : {24, 16, 8, 0}) r.push_back(static_cast<uint8_t>(u >> posun));
-    };
-    for (int32_t v : uV) slovo(v);
-    r.push_back(static_cast<uint8_t>(studeny >> 8));
-    r.push_back(static_cast<uint8_t>(studeny & 0xFF));
-    for (int32_t v : mereni) slovo(v);
-    return s_crc(r);
-}
-
-bajty odpoved_zapisu(uint8_t adresa) { return s_crc({adresa, FUNKCE_ZAPISU, 0x00, 0x00, 0x00, 0x0B}); }
 
 struct dotaz {
     bajty ramec;

@@ -72,8 +72,7 @@ public:
     odpoved_karty zpracuj(std::span<const uint8_t> ramec) {
         odpoved_karty o;
         if (ramec.size() < 4) return o;
-        const uint16_t crc = vypocet_crc(ramec);
-        if (ramec[ramec.size() - 2] != (crc & 0xFF) || ramec[ramec.size() - 1] != (crc >> 8)) {
+        if (!crc_sedi(ramec)) {
             ++statistika_.vadne_dotazy;
             return o;
         }
@@ -146,14 +145,6 @@ public:
     const statistika& stat() const { return statistika_; }
 
 private:
-    static void pripoj_crc(std::vector<uint8_t>& r) {
-        r.push_back(0);
-        r.push_back(0);
-        const uint16_t crc = vypocet_crc(r);
-        r[r.size() - 2] = static_cast<uint8_t>(crc & 0xFF);
-        r[r.size() - 1] = static_cast<uint8_t>(crc >> 8);
-    }
-
     static std::vector<uint8_t> vyjimka(uint8_t adresa, uint8_t funkce, uint8_t kod) {
         std::vector<uint8_t> r{adresa, static_cast<uint8_t>(funkce | 0x80), kod};
         pripoj_crc(r);
