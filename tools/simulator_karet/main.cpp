@@ -19,6 +19,7 @@
 #include "tools/spolecne/kanal_prikazu.h"
 #include "tools/spolecne/tempo.h"
 #include "tools/spolecne/text.h"
+#include "tools/spolecne/ukonceni.h"
 #include "tools/spolecne/volby.h"
 
 using namespace stanice;
@@ -26,9 +27,6 @@ using namespace stanice::nastroje;
 using hodiny_sim = std::chrono::steady_clock;
 
 namespace {
-
-volatile sig_atomic_t konec_signalem = 0;
-void pri_signalu(int) { konec_signalem = 1; }
 
 const char* const NAPOVEDA =
     "usage: simulator_karet --port DEVICE [--adresy 1,2,3,4,5,6,7] [--typ J]\n"
@@ -337,12 +335,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i <= ZON; ++i) z.nastav_fazi(i, faze[i - 1]);
     karty k(z, adresy, meritka);
 
-    struct sigaction sa {};
-    sa.sa_handler = pri_signalu;
-    sigemptyset(&sa.sa_mask);
-    ::sigaction(SIGTERM, &sa, nullptr);
-    ::sigaction(SIGINT, &sa, nullptr);
-    ::signal(SIGPIPE, SIG_IGN);
+    zachyt_ukonceni();
 
     const std::map<int, std::string> porty{{1, v.text("port")}};
     posix_seriovy_port port(porty);

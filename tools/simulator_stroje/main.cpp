@@ -26,6 +26,7 @@
 #include "tools/simulator_stroje/skript.h"
 #include "tools/spolecne/tempo.h"
 #include "tools/spolecne/text.h"
+#include "tools/spolecne/ukonceni.h"
 #include "tools/spolecne/volby.h"
 
 using namespace stanice;
@@ -33,9 +34,6 @@ using namespace stanice::nastroje;
 using hodiny_stroje = std::chrono::steady_clock;
 
 namespace {
-
-volatile sig_atomic_t konec_signalem = 0;
-void pri_signalu(int) { konec_signalem = 1; }
 
 std::string citelne(std::string_view s) {
     static const char* cifry = "0123456789ABCDEF";
@@ -181,12 +179,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    struct sigaction sa {};
-    sa.sa_handler = pri_signalu;
-    sigemptyset(&sa.sa_mask);
-    ::sigaction(SIGTERM, &sa, nullptr);
-    ::sigaction(SIGINT, &sa, nullptr);
-    ::signal(SIGPIPE, SIG_IGN);
+    zachyt_ukonceni();
 
     const std::map<int, std::string> porty{{1, v.text("port")}};
     posix_seriovy_port port(porty);
