@@ -33,7 +33,7 @@ public:
     // running while it is handed the same text again.
     virtual void zobraz_stavovy_radek(const std::string& text) = 0;
     virtual void zobraz_program(const std::string& text) = 0;  // Label6
-    virtual void nastav_dalkove_viditelne(bool viditelne) = 0;  // CheckBox2; Button7/8 the opposite
+    virtual void nastav_dalkove_viditelne(bool viditelne) = 0;  // CheckBox2 "Dálkové ovládání regulátorů"
     virtual void nastav_teploty_viditelne(bool viditelne) = 0;  // Label4, Label5
     virtual void povol_tlacitko_proudu() = 0;                   // Button3
 };
