@@ -16,6 +16,11 @@ namespace stanice {
 struct cerstvost_karty {
     sdilene<bool> precteno;          // a read reply was decoded since the bus started
     sdilene<uint32_t> cas_cteni;     // tick of the last decoded read reply
+    // Main thread only: the read last judged and whether it was found too old. A
+    // read once too old stays too old, also when the 32-bit tick has wrapped round
+    // to near it again, until the card delivers a new one.
+    uint32_t posouzene_cteni = 0;
+    bool zastarale = false;
 };
 
 struct model {

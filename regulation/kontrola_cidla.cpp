@@ -5,14 +5,22 @@
 
 namespace stanice {
 
-bool karta_cerstva(const model& m, int karta, uint32_t ted) {
+bool karta_cerstva(model& m, int karta, uint32_t ted) {
     if (!m.sbernice_bezi || !m.karty.platny(karta)) return false;
-    const cerstvost_karty& k = m.karty[karta];
+    cerstvost_karty& k = m.karty[karta];
     if (!k.precteno) return false;
     const uint32_t cas_cteni = k.cas_cteni;
+    if (cas_cteni != k.posouzene_cteni) {
+        k.posouzene_cteni = cas_cteni;
+        k.zastarale = false;
+    }
+    if (k.zastarale) return false;
     // The bus thread may decode a reply between the moment `ted` was taken and
     // this zone's turn; such a read lies just after `ted` and is as fresh as any.
-    return uplynulo_ms(cas_cteni, ted) <= KARTA_CERSTVA_MS || uplynulo_ms(ted, cas_cteni) <= KARTA_CERSTVA_MS;
+    const bool cerstve =
+        uplynulo_ms(cas_cteni, ted) <= KARTA_CERSTVA_MS || uplynulo_ms(ted, cas_cteni) <= KARTA_CERSTVA_MS;
+    if (!cerstve) k.zastarale = true;
+    return cerstve;
 }
 
 void oznac_karty_ctene(model& m, uint32_t ted) {

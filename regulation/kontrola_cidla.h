@@ -17,7 +17,7 @@ inline constexpr double CIDLO_MAX = 1500.0;
 
 // The card (0..6) has delivered a decoded read reply within KARTA_CERSTVA_MS of
 // `ted` while the bus runs.
-bool karta_cerstva(const model& m, int karta, uint32_t ted);
+bool karta_cerstva(model& m, int karta, uint32_t ted);
 
 // Marks every card as just read at `ted` with the bus running, so that all zones
 // are evaluated; for hosts and tests that feed T_surova without a card bus.

@@ -297,6 +297,20 @@ TEST_F(Regulace, CerstvostKarty) {
     EXPECT_FALSE(karta_cerstva(m, -1, ted));
 }
 
+// A card that fell silent stays silent for the controller when the 32-bit tick
+// wraps round to its last read again, 49.7 days later; a new read revives it.
+TEST_F(Regulace, ZastaralaKartaZustavaZastaralaPresPretoceniTiku) {
+    m.sbernice_bezi = true;
+    m.karty[2].precteno = true;
+    m.karty[2].cas_cteni = 1000;
+    EXPECT_TRUE(karta_cerstva(m, 2, 1000));
+    EXPECT_FALSE(karta_cerstva(m, 2, 1000 + 6000));
+    EXPECT_FALSE(karta_cerstva(m, 2, 1000 - 2000)) << "the tick has come round to just before the old read";
+    EXPECT_FALSE(karta_cerstva(m, 2, 1000 + 100));
+    m.karty[2].cas_cteni = 1100;
+    EXPECT_TRUE(karta_cerstva(m, 2, 1100));
+}
+
 TEST_F(Regulace, ZonyMlceKartyNetopiANaZmrazleTeplote) {
     // Zones 8 (card 0) and 9 (card 1), both heating in AUTOMATICKY.
     for (int c : {8, 9}) {
