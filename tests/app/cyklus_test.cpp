@@ -5,6 +5,7 @@
 #include "app/rizeni.h"
 #include "app/zobrazeni.h"
 #include "nahradni.h"
+#include "regulation/kontrola_cidla.h"
 
 namespace stanice {
 namespace {
@@ -41,17 +42,9 @@ struct Cyklus : ::testing::Test {
     }
 
     // Every card has just delivered a reading, so every zone is evaluated.
-    void karty_ctou() {
-        m.sbernice_bezi = true;
-        for (auto& karta : m.karty) {
-            karta.precteno = true;
-            karta.cas_cteni = cas.tick_ms();
-        }
-    }
-
     void sekunda() {
         cas.posun(1000);
-        karty_ctou();
+        oznac_karty_ctene(m, cas.tick_ms());
         r.Po_sekunde();
     }
 
