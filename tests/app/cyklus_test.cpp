@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "app/obsluha.h"
 #include "app/rizeni.h"
@@ -192,10 +193,16 @@ TEST_F(Cyklus, MlcociHlavniKartaDrziVsechnyZonyNaNuleAzDoOdpovedi) {
         EXPECT_FALSE(a.porucha_hlavni_karty) << s;
         EXPECT_GT(m.zona(30).P_vystup, 0) << s;
     }
+    std::vector<uint32_t> zapisy;
+    for (const regulatory& zona : m.zony) zapisy.push_back(zona.P_vystup.pocet_zapisu());
     sekunda();  // 5 s without a reply
     EXPECT_TRUE(a.porucha_hlavni_karty);
     EXPECT_NE(a.stavovy_text.find(zprava), std::string::npos);
-    for (const regulatory& zona : m.zony) EXPECT_EQ(zona.P_vystup, 0);
+    for (int z = 1; z <= POCET_ZON; ++z) {
+        EXPECT_EQ(m.zona(z).P_vystup, 0) << "zone " << z;
+        // Held in the pass itself: the card thread never sees the controller's 40 %.
+        EXPECT_EQ(m.zona(z).P_vystup.pocet_zapisu() - zapisy[static_cast<std::size_t>(z - 1)], 1u) << "zone " << z;
+    }
     EXPECT_EQ(m.zona(30).T_skutecna, 20) << "still measured";
 
     // A reply, as the polling thread notes it; the 5 s count from the reply itself.
