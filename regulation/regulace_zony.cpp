@@ -92,6 +92,9 @@ int32_t krok_ladeni(regulatory& zona, TAplikace& a, bool cidlo_platne) {
     zona.SP_cilova = zona.SP_ruc;
     // An experiment swings the zone around its set point: the tool is not ready.
     a.vse_v_toleranci = false;
+    // It is closed-loop and ends under the PID on SP_ruc: an open-loop power chosen
+    // before would come back after it, and heat blind once the thermocouple fails.
+    zona.konstantni_vykon = false;
     // An experiment that cannot see its temperature is over.
     if (!cidlo_platne) {
         nedokonceno(zona);
