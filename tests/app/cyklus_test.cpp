@@ -10,6 +10,7 @@
 #include "app/zobrazeni.h"
 #include "nahradni.h"
 #include "regulation/kontrola_cidla.h"
+#include "regulation/test_telesa.h"
 
 namespace stanice {
 namespace {
@@ -102,6 +103,30 @@ TEST_F(Cyklus, StykacSledujePruchodTeSekundyPripravenostTenPredchozi) {
     EXPECT_TRUE(a.stykac) << "formed right after the pass that had zones on";
     EXPECT_FALSE(a.vystup);
     EXPECT_EQ(m.hlavni_karta.civky, 0b001) << "contactor on coil 1 (Ventilator off)";
+}
+
+// The machine must not see "ready" on a tool whose zones the heater test drives,
+// however well they kept their band before.
+TEST_F(Cyklus, PripravenostZhasneBehemTestuTeles) {
+    a.PRIRADENI_Vystup = 2;
+    for (regulatory& zona : m.zony) {
+        zona.REZIM = RUCNE;
+        zona.SP_ruc = 20;
+        zona.AL_dif_plus = 5;
+        zona.AL_dif_minus = 5;
+    }
+    sekunda();
+    sekunda();
+    ASSERT_TRUE(a.vystup);
+    EXPECT_EQ(m.hlavni_karta.civky & 0b010, 0b010);
+    spust_test_teles(m);
+    for (int s = 1; s <= 5; ++s) {
+        sekunda();
+        // The ready output shows the pass before: the first pass in mode 4 clears it.
+        if (s == 1) continue;
+        EXPECT_FALSE(a.vystup) << "second " << s;
+        EXPECT_EQ(m.hlavni_karta.civky & 0b010, 0) << "second " << s;
+    }
 }
 
 TEST_F(Cyklus, PoPruchoduBezZapnuteZonyJeStykacVypnutyCokolivRikaSTYKACU) {

@@ -442,6 +442,44 @@ TEST_P(JedenZapis, KazdaZonaUlozeVykonJednouZaPruchod) {
 INSTANTIATE_TEST_SUITE_P(Vynuceni, JedenZapis, ::testing::ValuesIn(vynucene_vykony),
                          [](const auto& info) { return std::to_string(info.index); });
 
+// The ready output follows vse_v_toleranci: no "ready" while the station, not
+// the zones' controllers, decides the powers, even with every zone in its band.
+TEST_F(Regulace, PripravenostJenKdyzZonyReguluji) {
+    struct {
+        const char* pripad;
+        void (*priprav)(model& m);
+        bool v_toleranci;
+    } pripady[] = {
+        {"zones 1 and 2 in their band", [](model&) {}, true},
+        {"heater test running", [](model& m) {
+             spust_test_teles(m);
+             m.aplikace.testovana_zona = 2;
+         }, false},
+        {"heater test over, zones still in mode 4", [](model& m) {
+             m.zona(2).REZIM = TEST_TELES;
+             m.aplikace.testovana_zona = POCET_ZON + 1;
+         }, false},
+        {"zone 2 auto-tuning", [](model& m) { m.zona(2).REZIM = AUTOLADENI_REZIM; }, false},
+        {"current measurement", krok_mereni_zony_1, false},
+        {"main-card hold", [](model& m) { m.aplikace.porucha_hlavni_karty = true; }, false},
+    };
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(p.pripad);
+        for (int c : {1, 2}) {
+            zona(c).REZIM = RUCNE;
+            zona(c).SP_ruc = 200;
+            zona(c).T_surova = 200;
+        }
+        a.mereni = {};
+        a.mereni_bezi = false;
+        a.porucha_hlavni_karty = false;
+        a.testovana_zona = 0;
+        p.priprav(m);
+        sekunda_vsech();
+        EXPECT_EQ(a.vse_v_toleranci, p.v_toleranci);
+    }
+}
+
 TEST_F(Havarie, NeplatneCidloNechavaPosledniStavAlarmuAOdpojeni) {
     z.T_surova = 300;
     sekunda();
