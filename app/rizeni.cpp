@@ -186,9 +186,8 @@ void rizeni::Po_sekunde() {
     if (a.porucha_hlavni_karty) a.stavovy_text += ZPRAVA_HLAVNI_KARTA;
     a.stavovy_text += zpravy_srovnavacich_teplot(m, ted);
     for (int z = 1; z <= POCET_ZON; ++z) {
+        // A silent main card holds every zone at 0 % within the zone's own pass.
         regulace_zony(m, z, ted);
-        // Without the main card nothing could drop the contactor: no zone heats.
-        if (a.porucha_hlavni_karty) m.zona(z).P_vystup = 0;
         p_.obr.zobraz_zonu(z, aktualizace_zony(a, m.zona(z)));
     }
     dokonci_pruchod(m);

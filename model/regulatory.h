@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/sdilene.h"
+#include "platform/sdilene_pocitane.h"
 
 namespace stanice {
 
@@ -69,7 +70,8 @@ struct regulatory {
     int32_t Max_P_rampa = 0;
     int32_t Max_P_provoz = 0;
     int32_t Max_P_aktualni = 0;
-    sdilene<int32_t> P_vystup;
+    // Stored once per zone pass (the card thread sends whatever it holds).
+    sdilene_pocitane<int32_t> P_vystup;
     int32_t Poz_P = 0;
     double proud = 0;
     double Proudova_reference = 0;

@@ -111,9 +111,9 @@ void krok_mereni_proudu(model& m) {
         zacni_krok(m, p.krok + 1, karty_mereni(m));
 }
 
-int32_t vykon_pri_mereni(const model& m, int cislo, int32_t vykon) {
+std::optional<int32_t> vykon_pri_mereni(const model& m, int cislo) {
     const postup_mereni_proudu& p = m.aplikace.mereni;
-    if (!p.bezi) return vykon;
+    if (!p.bezi) return std::nullopt;
     return p.krok > 0 && p.krok_zony[cislo] == p.krok && zona_pro_mereni(m.zona(cislo)) ? 100 : 0;
 }
 

@@ -5,6 +5,7 @@
 // current in its step less the no-load current: half-wave bursts of several zones
 // on one phase do not add up in RMS, so nothing is apportioned.
 #include <cstdint>
+#include <optional>
 
 #include "model/model.h"
 
@@ -31,10 +32,10 @@ bool zona_pro_mereni(const regulatory& zona);
 // and sets proudy_platne at the end.
 void krok_mereni_proudu(model& m);
 
-// The power of zone `cislo` in this pass while the measurement steps run: 100 %
-// for the zone of its phase in this step while it is still on, 0 % for every other
-// zone; `vykon` otherwise.
-int32_t vykon_pri_mereni(const model& m, int cislo, int32_t vykon);
+// The power the measurement forces on zone `cislo` in this pass while its steps
+// run: 100 % for the zone of its phase in this step while it is still on, 0 % for
+// every other zone; none while no steps run.
+std::optional<int32_t> vykon_pri_mereni(const model& m, int cislo);
 
 // The zone's current differs from its reference by more than PROUD_TOLERANCE
 // while the values are valid.

@@ -1,5 +1,7 @@
 #include "regulation/regulace_zony.h"
 
+#include <optional>
+
 #include "regulation/autoladeni.h"
 #include "regulation/kontrola_alarmu.h"
 #include "regulation/kontrola_cidla.h"
@@ -72,6 +74,8 @@ int32_t krok_automat(regulatory& zona, TAplikace& a, bool cidlo_platne) {
 
 int32_t krok_testu(model& m, int cislo, bool cidlo_platne) {
     regulatory& zona = m.zona(cislo);
+    // A test heats zones one after the other: the tool is not ready.
+    m.aplikace.vse_v_toleranci = false;
     // The emergency temperature and the safety time also watch a zone under test.
     if (cidlo_platne) zona.stav_alarmu = kontrola_alarmu(zona, m.aplikace);
     return krok_testu_teles(m, cislo);
@@ -86,6 +90,11 @@ void nedokonceno(regulatory& zona) {
 int32_t krok_ladeni(regulatory& zona, TAplikace& a, bool cidlo_platne) {
     zona.SP_aktualni = zona.SP_ruc;
     zona.SP_cilova = zona.SP_ruc;
+    // An experiment swings the zone around its set point: the tool is not ready.
+    a.vse_v_toleranci = false;
+    // It is closed-loop and ends under the PID on SP_ruc: an open-loop power chosen
+    // before would come back after it, and heat blind once the thermocouple fails.
+    zona.konstantni_vykon = false;
     // An experiment that cannot see its temperature is over.
     if (!cidlo_platne) {
         nedokonceno(zona);
@@ -108,6 +117,17 @@ int32_t krok_ladeni(regulatory& zona, TAplikace& a, bool cidlo_platne) {
     return vykon;
 }
 
+// The overrides that force a zone's output whatever its mode's step computes,
+// strongest first; none: the step's power stands. A later override (a substitute
+// power, a zone that follows another, a held-back set point) takes its place in
+// this list, so that it too acts on the pass's power before the one store; the
+// emergency cut in the pass keeps the last word over all of them.
+std::optional<int32_t> vynuceny_vykon(const model& m, int cislo) {
+    // Without the main card nothing could drop the contactor: no zone heats.
+    if (m.aplikace.porucha_hlavni_karty) return 0;
+    return vykon_pri_mereni(m, cislo);
+}
+
 }  // namespace
 
 void regulace_zony(model& m, int cislo, uint32_t ted) {
@@ -123,6 +143,12 @@ void regulace_zony(model& m, int cislo, uint32_t ted) {
 
     zona.stav_cidla = kontrola_cidla(m, cislo, ted);
     const bool cidlo_platne = zona.stav_cidla == CIDLO_PLATNE;
+
+    // Known before the mode's step: while the station forces the output, the
+    // zone's controller does not drive it (nothing may wind up against it), and
+    // the plant is not ready.
+    const std::optional<int32_t> vynuceno = vynuceny_vykon(m, cislo);
+    if (vynuceno) a.vse_v_toleranci = false;
 
     int32_t vykon = 0;
     switch (zona.REZIM) {
@@ -143,7 +169,7 @@ void regulace_zony(model& m, int cislo, uint32_t ted) {
             break;
     }
 
-    vykon = vykon_pri_mereni(m, cislo, vykon);
+    if (vynuceno) vykon = *vynuceno;
 
     // The emergency cut holds in every mode, also on the alarm state of an earlier
     // second (invalid thermocouple, heater test, auto-tuning).
@@ -152,6 +178,7 @@ void regulace_zony(model& m, int cislo, uint32_t ted) {
         vykon = 0;
     }
 
+    // The pass's one store of the power: the card thread may take it at once.
     zona.P_vystup = omez_procenta(vykon);
 
     zobrazeni_stavu(zona, cislo, a);

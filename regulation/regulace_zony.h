@@ -11,7 +11,9 @@ namespace stanice {
 
 // One second of zone `cislo`: mode, supervision, drying start-up, PID, display.
 // `ted` is the millisecond tick of this second (card freshness). P_vystup is
-// written once, at the end, with the power the whole pass decided.
+// written once, at the end, with the power the whole pass decided: also the
+// silent main card's hold (a.porucha_hlavni_karty, judged before the zone pass)
+// acts here.
 void regulace_zony(model& m, int cislo, uint32_t ted);
 
 // Resets the controller state of a zone (power, phases, working set point).

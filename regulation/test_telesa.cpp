@@ -13,6 +13,17 @@ int faze_zony(const TAplikace& a, int cislo) {
     return a.napeti.platny(f) ? f : 0;
 }
 
+// The last zone before `cislo` the test powered, of any phase or (`faze` 1..3) of
+// that phase; 0: none. A run goes up from zone 1 and powers every zone with a
+// phase, so zones without one never stand between.
+int napajena_pred(const TAplikace& a, int cislo, int faze = 0) {
+    for (int z = cislo - 1; z >= 1; --z) {
+        const int f = faze_zony(a, z);
+        if (f != 0 && (faze == 0 || f == faze)) return z;
+    }
+    return 0;
+}
+
 void oznam_vysledek(regulatory& zona, int cislo, TAplikace& a, int vysledek) {
     zona.vysledek_testu = vysledek;
     // Zones run in ascending order: the next one starts heating in this same second.
@@ -66,15 +77,20 @@ int32_t krok_testu_teles(model& m, int cislo) {
         return 0;
     }
     // The readings must be taken wholly under the zone's own 100 %, and after the
-    // previous zone's 0 %, which that zone stores in the next second (it heats in
-    // the second it is measured). On the same phase that 0 % must be out of the
-    // whole measuring window too, which costs the zone a second.
-    const int predchozi = cislo - 1;
-    const bool s_predchozi = predchozi >= 1 && faze_zony(a, predchozi) != 0;
+    // 0 % of the zone powered just before, which that zone stores in the next
+    // second (it heats in the second it is measured). On the same phase that 0 %
+    // must be out of the whole measuring window too, which costs the zone a second.
+    // An earlier zone of the same phase went to 0 % before this zone started: its
+    // card must have taken that as well (a silent card keeps switching it on).
+    const int predchozi = napajena_pred(a, cislo);
+    const int na_fazi = napajena_pred(a, cislo, faze_zony(a, cislo));
+    const bool s_predchozi = predchozi != 0;
     if (zona.test_citac == 0) {
-        cekej_na_faze(a.test_faze, m, bit_karty(karta_zony(cislo)));
+        uint8_t karty = bit_karty(karta_zony(cislo));
+        if (na_fazi != 0 && na_fazi != predchozi) karty |= bit_karty(karta_zony(na_fazi));
+        cekej_na_faze(a.test_faze, m, karty);
     } else if (zona.test_citac == 1 && s_predchozi) {
-        const bool stejna_faze = faze_zony(a, predchozi) == faze_zony(a, cislo);
+        const bool stejna_faze = predchozi == na_fazi;
         cekej_na_faze(a.test_faze_predchozi, m, bit_karty(karta_zony(predchozi)), stejna_faze ? OKNO_MERENI_FAZE_MS : 0);
     }
     const bool vlastni = faze_ukazuji(a.test_faze, m);

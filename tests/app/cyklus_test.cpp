@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "app/obsluha.h"
 #include "app/rizeni.h"
 #include "app/zobrazeni.h"
 #include "nahradni.h"
 #include "regulation/kontrola_cidla.h"
+#include "regulation/test_telesa.h"
 
 namespace stanice {
 namespace {
@@ -103,6 +105,30 @@ TEST_F(Cyklus, StykacSledujePruchodTeSekundyPripravenostTenPredchozi) {
     EXPECT_EQ(m.hlavni_karta.civky, 0b001) << "contactor on coil 1 (Ventilator off)";
 }
 
+// The machine must not see "ready" on a tool whose zones the heater test drives,
+// however well they kept their band before.
+TEST_F(Cyklus, PripravenostZhasneBehemTestuTeles) {
+    a.PRIRADENI_Vystup = 2;
+    for (regulatory& zona : m.zony) {
+        zona.REZIM = RUCNE;
+        zona.SP_ruc = 20;
+        zona.AL_dif_plus = 5;
+        zona.AL_dif_minus = 5;
+    }
+    sekunda();
+    sekunda();
+    ASSERT_TRUE(a.vystup);
+    EXPECT_EQ(m.hlavni_karta.civky & 0b010, 0b010);
+    spust_test_teles(m);
+    for (int s = 1; s <= 5; ++s) {
+        sekunda();
+        // The ready output shows the pass before: the first pass in mode 4 clears it.
+        if (s == 1) continue;
+        EXPECT_FALSE(a.vystup) << "second " << s;
+        EXPECT_EQ(m.hlavni_karta.civky & 0b010, 0) << "second " << s;
+    }
+}
+
 TEST_F(Cyklus, PoPruchoduBezZapnuteZonyJeStykacVypnutyCokolivRikaSTYKACU) {
     a.STYKACU = true;
     for (int i = 0; i < 3; ++i) {
@@ -192,10 +218,16 @@ TEST_F(Cyklus, MlcociHlavniKartaDrziVsechnyZonyNaNuleAzDoOdpovedi) {
         EXPECT_FALSE(a.porucha_hlavni_karty) << s;
         EXPECT_GT(m.zona(30).P_vystup, 0) << s;
     }
+    std::vector<uint32_t> zapisy;
+    for (const regulatory& zona : m.zony) zapisy.push_back(zona.P_vystup.pocet_zapisu());
     sekunda();  // 5 s without a reply
     EXPECT_TRUE(a.porucha_hlavni_karty);
     EXPECT_NE(a.stavovy_text.find(zprava), std::string::npos);
-    for (const regulatory& zona : m.zony) EXPECT_EQ(zona.P_vystup, 0);
+    for (int z = 1; z <= POCET_ZON; ++z) {
+        EXPECT_EQ(m.zona(z).P_vystup, 0) << "zone " << z;
+        // Held in the pass itself: the card thread never sees the controller's 40 %.
+        EXPECT_EQ(m.zona(z).P_vystup.pocet_zapisu() - zapisy[static_cast<std::size_t>(z - 1)], 1u) << "zone " << z;
+    }
     EXPECT_EQ(m.zona(30).T_skutecna, 20) << "still measured";
 
     // A reply, as the polling thread notes it; the 5 s count from the reply itself.

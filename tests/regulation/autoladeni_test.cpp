@@ -4,6 +4,7 @@
 
 #include "app/obsluha.h"
 #include "regulation/autoladeni.h"
+#include "regulation/kontrola_cidla.h"
 #include "zona_pod_testem.h"
 
 namespace stanice {
@@ -126,6 +127,56 @@ TEST_F(Autoladeni, NedokoncenePokusySkonciVRucnimBezZmenyKonstant) {
         sekunda();
         EXPECT_EQ(a.stavovy_text.find(zprava), std::string::npos);
         z.T_surova = 190;
+    }
+}
+
+// A zone tuned from RUČNĚ at constant power ends under its PID on SP_ruc: the
+// open-loop power it had before neither returns after the experiment nor heats it
+// blind when its thermocouple fails.
+TEST_F(Autoladeni, PoPokusuRegulujeVRucnimNaSpRuc) {
+    struct {
+        const char* pripad;
+        int sekund;      // seconds of the wave before the end is forced
+        double T_konec;  // the temperature that ends it (0: the wave ends it)
+    } pripady[] = {
+        {"finished", 200, 0},
+        {"two hours without ten switchings", AUTOLADENI_LIMIT_S + 1, 190},
+        {"thermocouple interrupted", 5, 1600},
+    };
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(p.pripad);
+        tlacitko_rucne(z);
+        nastav_konstantni_vykon(z, true);
+        z.Poz_P = 55;
+        tlacitko_autoladeni(z);
+        int t = 0;
+        for (; t < p.sekund - 1 && z.REZIM == AUTOLADENI_REZIM; ++t) {
+            z.T_surova = p.T_konec == 0 ? vlna(t) : 190;
+            sekunda();
+            if (t == 0) {
+                EXPECT_FALSE(z.konstantni_vykon) << "the experiment's first second";
+            }
+        }
+        if (p.T_konec != 0) {
+            z.T_surova = p.T_konec;
+            sekunda();
+        }
+        ASSERT_EQ(z.REZIM, RUCNE);
+        EXPECT_FALSE(z.konstantni_vykon);
+        if (p.T_konec > CIDLO_MAX) {
+            for (int s = 1; s <= 3; ++s) {
+                sekunda();
+                EXPECT_EQ(z.P_vystup, 0) << "no thermocouple, second " << s;
+            }
+            z.T_surova = 190;  // the thermocouple is mended
+        }
+        z.T_surova = 260;
+        sekunda();
+        EXPECT_EQ(z.SP_aktualni, 200);
+        EXPECT_EQ(z.P_vystup, 0) << "60 K above SP_ruc";
+        z.T_surova = 150;
+        sekunda();
+        EXPECT_GT(z.P_vystup, 55) << "50 K below SP_ruc";
     }
 }
 

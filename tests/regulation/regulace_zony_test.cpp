@@ -9,6 +9,7 @@
 
 #include "regulation/kontrola_cidla.h"
 #include "regulation/regulace_zony.h"
+#include "regulation/test_telesa.h"
 #include "zona_pod_testem.h"
 
 namespace stanice {
@@ -320,6 +321,162 @@ TEST_F(Havarie, ZonaNaHavarijniTeploteNikdyNeukazeVykon) {
             EXPECT_GT(hlaseni, 0);
         }
         EXPECT_EQ(z.REZIM, p.rezim);
+    }
+}
+
+// Every override that forces a zone's output acts on the power of the pass: each
+// zone's P_vystup is stored exactly once per pass, with the power the whole pass
+// decided. In every case zones 1 and 2 have a controller that would drive another
+// power than the override's; the other zones are off.
+struct VynucenyVykon {
+    const char* pripad;
+    void (*priprav)(model& m);
+    int32_t P1, P2;  // the stored powers of zones 1 and 2
+};
+
+void horka(regulatory& z) {  // the PID gives 0 %
+    z.REZIM = RUCNE;
+    z.SP_ruc = 200;
+    z.T_surova = 250;
+}
+
+void studena(regulatory& z) {  // the PID gives 100 %
+    z.REZIM = RUCNE;
+    z.SP_ruc = 280;
+    z.T_surova = 150;
+}
+
+void krok_mereni_zony_1(model& m) {
+    m.aplikace.mereni_bezi = true;
+    m.aplikace.mereni.bezi = true;
+    m.aplikace.mereni.krok = 1;
+    m.aplikace.mereni.krok_zony[1] = 1;
+}
+
+const VynucenyVykon vynucene_vykony[] = {
+    {"emergency cut of the PID", [](model& m) {
+         studena(m.zona(1));
+         m.zona(1).T_surova = 305;
+         studena(m.zona(2));
+     }, 0, 100},
+    {"emergency cut of constant power", [](model& m) {
+         horka(m.zona(1));
+         m.zona(1).T_surova = 305;
+         m.zona(1).konstantni_vykon = true;
+         m.zona(1).Poz_P = 40;
+         // The thermocouple broke at the emergency temperature: its alarm state stays.
+         horka(m.zona(2));
+         m.zona(2).T_surova = 2000;
+         m.zona(2).stav_alarmu = ALARM_HAVARIJNI_TEPLOTA;
+         m.zona(2).konstantni_vykon = true;
+         m.zona(2).Poz_P = 40;
+     }, 0, 0},
+    {"main-card hold", [](model& m) {
+         m.aplikace.porucha_hlavni_karty = true;
+         studena(m.zona(1));
+         horka(m.zona(2));
+         m.zona(2).konstantni_vykon = true;
+         m.zona(2).Poz_P = 40;
+     }, 0, 0},
+    {"current measurement", [](model& m) {
+         krok_mereni_zony_1(m);
+         horka(m.zona(1));
+         studena(m.zona(2));
+     }, 100, 0},
+    {"current measurement of a zone at its emergency temperature", [](model& m) {
+         krok_mereni_zony_1(m);
+         horka(m.zona(1));
+         m.zona(1).T_surova = 305;
+         studena(m.zona(2));
+     }, 0, 0},
+    {"current measurement under the main-card hold", [](model& m) {
+         krok_mereni_zony_1(m);
+         m.aplikace.porucha_hlavni_karty = true;
+         horka(m.zona(1));
+     }, 0, 0},
+    {"heater test", [](model& m) {
+         spust_test_teles(m);
+         m.aplikace.ZONA_FAZE[1] = 1;
+         m.aplikace.ZONA_FAZE[2] = 1;
+     }, 100, 0},
+    {"heater test at the emergency temperature", [](model& m) {
+         spust_test_teles(m);
+         m.aplikace.ZONA_FAZE[1] = 1;
+         m.zona(1).T_surova = 305;
+     }, 0, 0},
+    {"heater test under the main-card hold", [](model& m) {
+         spust_test_teles(m);
+         m.aplikace.ZONA_FAZE[1] = 1;
+         m.aplikace.porucha_hlavni_karty = true;
+     }, 0, 0},
+    {"constant power", [](model& m) {
+         horka(m.zona(1));
+         m.zona(1).konstantni_vykon = true;
+         m.zona(1).Poz_P = 40;
+         studena(m.zona(2));
+         m.zona(2).T_surova = 2000;  // open loop holds without a thermocouple
+         m.zona(2).konstantni_vykon = true;
+         m.zona(2).Poz_P = 60;
+     }, 40, 60},
+};
+
+void PrintTo(const VynucenyVykon& p, std::ostream* os) { *os << p.pripad; }
+
+struct JedenZapis : test::ZonaPodTestem, ::testing::WithParamInterface<VynucenyVykon> {};
+
+TEST_P(JedenZapis, KazdaZonaUlozeVykonJednouZaPruchod) {
+    const VynucenyVykon& p = GetParam();
+    p.priprav(m);
+    for (int s = 1; s <= 2; ++s) {
+        SCOPED_TRACE(testing::Message() << "pass " << s);
+        const auto pred = zapisy_vykonu();
+        sekunda_vsech();
+        const auto po = zapisy_vykonu();
+        for (int c = 1; c <= POCET_ZON; ++c) {
+            EXPECT_EQ(po[c] - pred[c], 1u) << "stores of zone " << c;
+            EXPECT_EQ(zona(c).P_vystup, c == 1 ? p.P1 : c == 2 ? p.P2 : 0) << "zone " << c;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Vynuceni, JedenZapis, ::testing::ValuesIn(vynucene_vykony),
+                         [](const auto& info) { return std::to_string(info.index); });
+
+// The ready output follows vse_v_toleranci: no "ready" while the station, not
+// the zones' controllers, decides the powers, even with every zone in its band.
+TEST_F(Regulace, PripravenostJenKdyzZonyReguluji) {
+    struct {
+        const char* pripad;
+        void (*priprav)(model& m);
+        bool v_toleranci;
+    } pripady[] = {
+        {"zones 1 and 2 in their band", [](model&) {}, true},
+        {"heater test running", [](model& m) {
+             spust_test_teles(m);
+             m.aplikace.testovana_zona = 2;
+         }, false},
+        {"heater test over, zones still in mode 4", [](model& m) {
+             m.zona(2).REZIM = TEST_TELES;
+             m.aplikace.testovana_zona = POCET_ZON + 1;
+         }, false},
+        {"zone 2 auto-tuning", [](model& m) { m.zona(2).REZIM = AUTOLADENI_REZIM; }, false},
+        {"current measurement", krok_mereni_zony_1, false},
+        {"main-card hold", [](model& m) { m.aplikace.porucha_hlavni_karty = true; }, false},
+    };
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(p.pripad);
+        for (int c : {1, 2}) {
+            zona(c).REZIM = RUCNE;
+            zona(c).SP_ruc = 200;
+            zona(c).T_surova = 200;
+        }
+        a.mereni = {};
+        a.mereni_bezi = false;
+        a.porucha_hlavni_karty = false;
+        a.testovana_zona = 0;
+        p.priprav(m);
+        sekunda_vsech();
+        EXPECT_EQ(a.vse_v_toleranci, p.v_toleranci);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/cislovani.h"
 #include "regulation/autoladeni.h"
 #include "regulation/mereni_faze.h"
 #include "regulation/test_telesa.h"
@@ -233,7 +234,7 @@ TEST_F(BehTestu, SousedniZonaNaStejneFaziCekaNaCeleOkno) {
 TEST_F(BehTestu, ZonaBezFazeSeNenapajiAHlasiSeHned) {
     a.ZONA_FAZE[2] = 0;
     a.ZONA_FAZE[3] = 7;
-    for (int s = 1; s <= 5; ++s) {
+    for (int s = 1; s <= 6; ++s) {
         sekunda_vsech();
         EXPECT_EQ(zona(2).P_vystup, 0) << "second " << s;
         EXPECT_EQ(zona(3).P_vystup, 0) << "second " << s;
@@ -242,8 +243,93 @@ TEST_F(BehTestu, ZonaBezFazeSeNenapajiAHlasiSeHned) {
     EXPECT_EQ(radky[0], "zona č:1  OK");
     EXPECT_EQ(radky[1], "zona č:2  Chyba fáze není nastavena");
     EXPECT_EQ(radky[2], "zona č:3  Chyba fáze není nastavena");
-    EXPECT_EQ(radky[3], "zona č:4  OK");  // powered from second 3, measured in second 5
+    // Powered from second 3; on zone 1's phase, so measured in second 6, once
+    // zone 1's 0 % is out of the whole measuring window.
+    EXPECT_EQ(radky[3], "zona č:4  OK");
     EXPECT_EQ(zona(2).vysledek_testu, TEST_BEZ_FAZE);
+}
+
+// Phase readings made by the powers the cards really hold: a reading requested at
+// `ted` covers the second before it, in which each card switched the powers it took
+// a second earlier. Every heater draws `skutecny` W. Cards in `mlci` take no powers
+// (they keep switching their last pattern) and are not read.
+struct FazeZDrzenychVykonu : BehTestu {
+    pole<double, 1, POCET_ZON> skutecny{};
+    pole<int32_t, 1, POCET_ZON> drzeno{};
+    pole<uint32_t, 1, POCET_ZON> vypnuto_od{};  // tick the zone's card took its 0 %
+    std::vector<uint32_t> casy;                 // tick of each result line
+    uint8_t mlci = 0;
+
+    FazeZDrzenychVykonu() {
+        for (int c = 1; c <= POCET_ZON; ++c) {
+            zona(c).Vykon_telesa = 1000;
+            skutecny[c] = 1000;
+        }
+        a.vysledky_testu_teles = [this](const std::string& r) {
+            radky.push_back(r);
+            casy.push_back(ted);
+        };
+    }
+
+    void sekunda_zatizena() {
+        ted += 1000;
+        for (int f = 1; f <= 3; ++f) {
+            double P = 0;
+            for (int z = 1; z <= POCET_ZON; ++z)
+                if (a.ZONA_FAZE[z] == f) P += skutecny[z] * drzeno[z] / 100;
+            a.proudy[f] = P / a.napeti[f];
+        }
+        std::vector<vykony_karty> pred(m.vykony.begin(), m.vykony.end());
+        oznac_karty_ctene(m, ted);
+        for (int k = 0; k < POCET_KARET; ++k)
+            if (mlci & bit_karty(k)) m.vykony[k] = pred[static_cast<std::size_t>(k)];
+        for (int z = 1; z <= POCET_ZON; ++z) {
+            if (mlci & bit_karty(karta_zony(z))) continue;
+            if (drzeno[z] != 0 && zona(z).P_vystup == 0) vypnuto_od[z] = ted;
+            drzeno[z] = zona(z).P_vystup;
+        }
+        zacni_pruchod();
+        for (int z = 1; z <= POCET_ZON; ++z) regulace_zony(m, z, ted);
+        dokonci_pruchod(m);
+    }
+
+    void az_do_radku(std::size_t n) {
+        for (int s = 0; s < 30 && radky.size() < n; ++s) sekunda_zatizena();
+        ASSERT_GE(radky.size(), n);
+    }
+};
+
+// Zones 2 and 3 have no phase, so zone 4 follows zone 1 on the same phase: it is
+// judged only on a reading whose whole window lies after zone 1's 0 % reached
+// its card, and so its heater, 30 % weak, is found weak.
+TEST_F(FazeZDrzenychVykonu, ZonaCekaNaPosledniNapajenouZonuSveFaze) {
+    a.ZONA_FAZE[1] = 1;
+    a.ZONA_FAZE[2] = 0;
+    a.ZONA_FAZE[3] = 0;
+    a.ZONA_FAZE[4] = 1;
+    skutecny[4] = 700;
+    az_do_radku(4);
+    EXPECT_EQ(radky[0], "zona č:1  OK");
+    EXPECT_EQ(radky[3], "zona č:4  Chyba Výkon je podlimit");
+    ASSERT_NE(vypnuto_od[1], 0u);
+    EXPECT_GE(casy[3] - vypnuto_od[1], OKNO_MERENI_FAZE_MS);
+}
+
+// Zone 8's card falls silent while it still switches zone 8 at 100 %. Zone 9, on
+// another phase, cannot see zone 8's 0 %; zone 10 follows zone 8 on its phase and
+// must not be judged with zone 8's heater in its phase either.
+TEST_F(FazeZDrzenychVykonu, MlciciKartaPredchoziZonyNaFaziNedovoliMereni) {
+    a.ZONA_FAZE[8] = 1;
+    a.ZONA_FAZE[9] = 2;
+    a.ZONA_FAZE[10] = 1;
+    a.testovana_zona = 8;
+    az_do_radku(1);
+    ASSERT_EQ(radky[0], "zona č:8  OK");
+    mlci = bit_karty(karta_zony(8));
+    az_do_radku(3);
+    EXPECT_EQ(drzeno[8], 100);
+    EXPECT_EQ(radky[1], "zona č:9  Chyba měření fáze");
+    EXPECT_EQ(radky[2], "zona č:10  Chyba měření fáze");
 }
 
 // The emergency supervision runs during the test: a zone under test at its

@@ -58,6 +58,13 @@ struct ZonaPodTestem : ::testing::Test {
         dokonci_pruchod(m);
     }
 
+    // How many times each zone's P_vystup has been stored so far.
+    pole<uint32_t, 1, POCET_ZON> zapisy_vykonu() const {
+        pole<uint32_t, 1, POCET_ZON> z{};
+        for (int c = 1; c <= POCET_ZON; ++c) z[c] = m.zona(c).P_vystup.pocet_zapisu();
+        return z;
+    }
+
     // One second for all zones in order, as the cycle runs them; the cards have
     // taken the powers of the previous second and been read since.
     void sekunda_vsech() {
