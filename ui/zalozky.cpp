@@ -537,7 +537,7 @@ void TPagesDlg::zkopirovat() {
     if (regulator_do_ < regulator_od_) return;
     model& m = p_.r.m;
     for (int z = regulator_od_; z <= regulator_do_; ++z)
-        if (z != cislo_regulatoru_) m.zona(z) = m.zona(cislo_regulatoru_);
+        if (z != cislo_regulatoru_) zkopiruj_nastaveni_zony(m.zona(cislo_regulatoru_), m.zona(z));
 }
 
 void TPagesDlg::ok() {

@@ -119,9 +119,9 @@ int vychozi_soubory(const std::string& adresar, const std::string& export_slozka
         ini.zapis_text("HISTORIE", "export", export_slozka);
         if (!uloz_ini(soubory, cesta_aplikace(a.adresar), ini)) return 1;
     }
-    // A file that is not there reads as every key's default, REZIM 0 included.
+    // Every key's default, REZIM 0 included.
     const std::string slozka_p = slozka_programu(a.adresar);
-    if (!cteni_regulatoru_z_ini(m, soubory, "vychozi.ini")) return 1;
+    vychozi_nastaveni_regulatoru(m);
     for (int z = 1; z <= POCET_ZON; ++z) m.zona(z).REZIM = VYPNUTO;
     if (!zapis_regulatoru_do_ini(m, soubory, hlaseni, "vychozi.ini")) return 1;
     auto obsah = soubory.precti(slozka_p + "/vychozi.ini");
