@@ -137,6 +137,17 @@ const char* const ADRESY_KARET[POCET_KARET] = {"Label51", "Label96", "Label97", 
 constexpr double ADRESA_MIN = 0;
 constexpr double ADRESA_MAX = 31;
 
+// Two cards at one address answer over each other, and the bus polls only the
+// first of them: an address another slot holds, or the main card while it is
+// enabled, is refused. 0 is "no card" and may repeat.
+std::string adresa_jine_karty(const TAplikace& a, int slot, int32_t adresa) {
+    if (adresa == 0) return {};
+    bool obsazena = a.karty_povoleni_hlavni && a.karty_adresa_hlavni == adresa;
+    for (int k = 1; k <= POCET_KARET; ++k)
+        if (k != slot && a.adresa_modulu[k] == adresa) obsazena = true;
+    return obsazena ? "ADRESA " + std::to_string(adresa) + " UŽ POUŽÍVÁ JINÁ KARTA!!!" : std::string();
+}
+
 const char TERMOCLANKY[] = {'E', 'J', 'K', 'N', 'T'};
 
 // The heater test's result lines go to the result list of the notebook that set
@@ -287,7 +298,8 @@ void TPagesDlg::postav_karty(QWidget* s) {
         popisek(moduly, QStringLiteral("Modul č.%1:").arg(n), 14, y, 110, 32);
         pridej_pole({nove_pole(moduly, Q(ADRESY_KARET[n - 1]), 130, y, 100, 32), druh_zadani::cele, ADRESA_MIN,
                      ADRESA_MAX, [&a, n](double v) { a.adresa_modulu[n] = static_cast<int32_t>(v); },
-                     [&a, n] { return cele(a.adresa_modulu[n]); }, {}});
+                     [&a, n] { return cele(a.adresa_modulu[n]); },
+                     [&a, n](double v) { return adresa_jine_karty(a, n, static_cast<int32_t>(v)); }});
     }
     popisek(moduly, QStringLiteral("Modul srovnávacího konce:"), 14, 312, 226, 22);
     // The module of the reference end: shown, not entered.
