@@ -1,6 +1,7 @@
 #include "ui/zalozky.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -179,8 +180,8 @@ TPagesDlg::TPagesDlg(prostredi_zalozek p, const viditelne_zalozky& stranky, doub
     setModal(false);
     postav(stranky);
     rozvrh_.preskaluj(meritko);
-    zmena_hesla_->layout()->addWidget(new TZmenaHesla(p_.r.m.aplikace, p_.soubory, p_.hlaseni, p_.klavesnice,
-                                                      zmena_hesla_, meritko));
+    zmena_ = new TZmenaHesla(p_.r.m.aplikace, p_.soubory, p_.hlaseni, p_.klavesnice, zmena_hesla_, meritko);
+    zmena_hesla_->layout()->addWidget(zmena_);
     PageControl1_->setStyleSheet(QStringLiteral("QTabBar::tab { width: %1px; height: %2px; padding: 0px; }")
                                      .arg(rozvrh_.sk(TAB_SIRKA) - 2)
                                      .arg(rozvrh_.sk(TAB_VYSKA) - 4));
@@ -575,6 +576,28 @@ void TPagesDlg::ok() {
                     h->zaznamenej(druh_udalosti::nastaveni_ulozena, 0, "", "", "aplikace.ini", zdroj_zmeny::servis);
             break;
     }
+}
+
+bool TPagesDlg::zavreni_ceka_na_heslo() {
+    if (!zmena_ || !zmena_->uklada()) return false;
+    if (!zavrit_po_ulozeni_) {
+        zavrit_po_ulozeni_ = true;
+        connect(zmena_, &TZmenaHesla::ulozeno, this, &QWidget::close, Qt::QueuedConnection);
+    }
+    return true;
+}
+
+void TPagesDlg::reject() {
+    if (zavreni_ceka_na_heslo()) return;
+    QDialog::reject();
+}
+
+void TPagesDlg::closeEvent(QCloseEvent* udalost) {
+    if (zavreni_ceka_na_heslo()) {
+        udalost->ignore();
+        return;
+    }
+    QDialog::closeEvent(udalost);
 }
 
 void TPagesDlg::changeEvent(QEvent* udalost) {
