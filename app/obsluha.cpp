@@ -40,8 +40,8 @@ void zadej_Poz_P(regulatory& zona, const zadani_celeho_cisla& zadani) { zadani(z
 
 void nastav_konstantni_vykon(regulatory& zona, bool zapnuto) { zona.konstantni_vykon = zapnuto; }
 
-bool zapnout_podle_programu(model& m, souborovy_system& soubory) {
-    if (!cteni_regulatoru_z_ini(m, soubory, m.aplikace.aktualni_program)) return false;
+bool zapnout_podle_programu(model& m, souborovy_system& soubory, hlaseni_operatorovi& hlaseni) {
+    if (!cteni_regulatoru_z_ini(m, soubory, hlaseni, m.aplikace.aktualni_program)) return false;
     for (regulatory& zona : m.zony) zona.zapnuto_obsluhou = true;
     return true;
 }
@@ -62,6 +62,7 @@ void vypnout_vsechny(model& m) {
 namespace stanice {
 
 void tlacitko_autoladeni(regulatory& zona) {
+    zapamatuj_rezim_pred_zkouskou(zona);
     zona.REZIM = AUTOLADENI_REZIM;
     zona.autoladeni_start = true;
     zona.zapnuto_obsluhou = true;

@@ -44,9 +44,10 @@ void nastav_konstantni_vykon(regulatory& zona, bool zapnuto);
 void tlacitko_autoladeni(regulatory& zona);
 
 // Service actions, "Zapnout" by program: every zone takes all its parameters and
-// its REZIM again from the current program file (unsaved changes are lost).
-// False when the reader refuses the current program's name.
-bool zapnout_podle_programu(model& m, souborovy_system& soubory);
+// its REZIM again from the current program file (unsaved changes are lost). A file
+// that cannot be read switches nothing on: the reader's error box, false, the zones
+// as they were.
+bool zapnout_podle_programu(model& m, souborovy_system& soubory, hlaseni_operatorovi& hlaseni);
 // "Zapnout" with "Zapnout všechny": every zone to RUČNĚ, nothing else changes.
 void zapnout_vsechny(model& m);
 // "Vypnout": every zone to VYPNUTO.

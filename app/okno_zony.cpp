@@ -28,6 +28,10 @@ tlacitka_rezimu stav_tlacitek(const TAplikace& a, const regulatory& r, int zona)
         case AUTOMATICKY:
             t = {"Režim regulátoru = AUTOMATICKY", true, true, true};
             break;
+        case TEST_TELES:
+            // Either way out of the test stays open, as out of an experiment.
+            t = {"Režim regulátoru = TEST TĚLES", true, true, true};
+            break;
         case AUTOLADENI_REZIM:
             // Either way out of the experiment stays open.
             t = {"Režim regulátoru = AUTOLADĚNÍ", true, true, true};
@@ -46,5 +50,13 @@ std::string text_skutecne_teploty(double T_surova, double T_skutecna) {
 }
 
 std::string cislo_dialogu(double x) { return obecny_tvar(x, ','); }
+
+std::string text_zadane_teploty(double SP_ruc) {
+    std::string t = cislo_dialogu(SP_ruc);
+    if (t.size() > ZNAKU_ZADANE_TEPLOTY) t = cislo_dialogu(zaokrouhli_sude(SP_ruc));
+    return t;
+}
+
+std::string interni_hodnota(double x) { return pevny_tvar(x, 2, ','); }
 
 }  // namespace stanice

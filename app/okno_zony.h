@@ -15,7 +15,7 @@ int skupina_automatu(int zona);
 
 struct tlacitka_rezimu {
     std::string text;  // Label17; empty: keep what it shows
-    bool zmenit = false;  // false: VYPNOUT and RUČNĚ keep their state (heater test)
+    bool zmenit = false;  // false: VYPNOUT and RUČNĚ keep their state (a mode no button knows)
     bool vypnout = true;
     bool rucne = true;
     bool automat = false;  // always set, from the group enable
@@ -30,5 +30,14 @@ std::string text_skutecne_teploty(double T_surova, double T_skutecna);
 
 // A number in the dialog: shortest text with a decimal comma.
 std::string cislo_dialogu(double x);
+
+// The manual set point's display holds four cells: a value whose text does not fit
+// ("185,6" would show as "85,6") is shown in whole degrees, halves to even, as its
+// entry rounds it.
+inline constexpr std::size_t ZNAKU_ZADANE_TEPLOTY = 4;
+std::string text_zadane_teploty(double SP_ruc);
+
+// The controller's internal values: two decimals with a decimal comma.
+std::string interni_hodnota(double x);
 
 }  // namespace stanice

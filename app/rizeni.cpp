@@ -54,7 +54,7 @@ bool rizeni::spusteni() {
     switch (druh_programu(p_.soubory, a.adresar, "regulatory.ini")) {
         case druh_polozky::soubor:
             // A file that holds no parameters gets its box; the zones then run on the defaults.
-            cteni_regulatoru_z_ini(m, p_.soubory, p_.hlaseni, "regulatory.ini");
+            cteni_regulatoru_pri_spusteni(m, p_.soubory, p_.hlaseni);
             for (regulatory& zona : m.zony) zona.REZIM = VYPNUTO;
             break;
         case druh_polozky::zadna:

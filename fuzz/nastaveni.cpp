@@ -109,10 +109,13 @@ void aplikace(const std::string& text) {
 void parametry(const std::string& text) {
     skriptovane_hlaseni hlaseni;
     static model m;
-    auto nacteno = [&](pametove_soubory& s, const std::string& jmeno) {
+    // A text that is no parameter file is refused and leaves the defaults.
+    auto nacteno = [&](pametove_soubory& s, const std::string& jmeno, bool jiste = true) {
         m = model{};
         m.aplikace.adresar = s.adresar;
-        VLASTNOST(cteni_regulatoru_z_ini(m, s, jmeno));
+        vychozi_nastaveni_regulatoru(m);
+        const bool precteno = cteni_regulatoru_z_ini(m, s, jmeno);
+        VLASTNOST(precteno || !jiste);
     };
     auto zapsano = [&](pametove_soubory& s, const std::string& jmeno) {
         VLASTNOST(zapis_regulatoru_do_ini(m, s, hlaseni, jmeno));
@@ -120,12 +123,12 @@ void parametry(const std::string& text) {
     };
     pametove_soubory s;
     s.soubory[s.adresar + "/regulatory/forma.ini"] = text;
-    nacteno(s, "forma.ini");
+    nacteno(s, "forma.ini", false);
     const std::string t1 = zapsano(s, "kopie.ini");
     zapsano(s, "forma.ini");  // into the text found on disk
     nacteno(s, "kopie.ini");
     VLASTNOST(zapsano(s, "kopie2.ini") == t1);
-    nacteno(s, "forma.ini");
+    nacteno(s, "forma.ini", false);  // the writer keeps bytes that are no text
     VLASTNOST(zapsano(s, "kopie3.ini") == t1);
 }
 

@@ -125,11 +125,21 @@ struct regulatory {
     bool autoladeni_start = false;
     int32_t test_citac = 0;
     int32_t vysledek_testu = 0;
+    // REZIM before the heater test or the auto-tuning experiment began: what a
+    // saved file keeps for the zone meanwhile (main thread only).
+    int32_t rezim_pred_zkouskou = VYPNUTO;
     // Seconds the status line still names the zone's unfinished auto-tuning.
     int32_t autoladeni_hlaseni = 0;
     // An operator action switched the zone on since the last zone pass; the cycle
     // takes it as the release of a contactor dropped after a safety-time cut.
     bool zapnuto_obsluhou = false;
 };
+
+// A heater test or an auto-tuning experiment begins: the mode it interrupts is what
+// files keep for the zone meanwhile. A zone already in one keeps the earlier mode.
+inline void zapamatuj_rezim_pred_zkouskou(regulatory& r) {
+    const int32_t rezim = r.REZIM;
+    if (rezim != TEST_TELES && rezim != AUTOLADENI_REZIM) r.rezim_pred_zkouskou = rezim;
+}
 
 }  // namespace stanice

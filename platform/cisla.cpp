@@ -43,4 +43,15 @@ std::string cela_cast(double x) {
     return std::to_string(static_cast<long long>(t));
 }
 
+std::string pevny_tvar(double x, int desetin, char oddelovac) {
+    if (!std::isfinite(x)) return obecny_tvar(x, oddelovac);
+    char text[400];
+    auto [konec, chyba] = std::to_chars(text, text + sizeof text, x, std::chars_format::fixed, desetin);
+    if (chyba != std::errc{}) return obecny_tvar(x, oddelovac);
+    std::string s(text, konec);
+    if (s.front() == '-' && s.find_first_not_of("0.", 1) == std::string::npos) s.erase(0, 1);
+    if (auto tecka = s.find('.'); tecka != std::string::npos) s[tecka] = oddelovac;
+    return s;
+}
+
 }  // namespace stanice

@@ -24,4 +24,8 @@ namespace stanice {
 // "0" for -0.5). Values beyond the 64-bit range are written in the general form.
 std::string cela_cast(double x);
 
+// Fixed number of decimals ("12,50" for 12.5 with two), the nearest to the value; a
+// value that rounds to zero has no sign. NaN and infinities as in the general form.
+std::string pevny_tvar(double x, int desetin, char oddelovac);
+
 }  // namespace stanice

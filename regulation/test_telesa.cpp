@@ -102,6 +102,7 @@ int32_t krok_testu_teles(model& m, int cislo) {
 
 void spust_test_teles(model& m) {
     for (regulatory& zona : m.zony) {
+        zapamatuj_rezim_pred_zkouskou(zona);
         zona.REZIM = TEST_TELES;
         zona.test_citac = 0;
     }

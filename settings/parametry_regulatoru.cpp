@@ -19,6 +19,10 @@ std::string zprava_o_souboru(const std::string& jmeno, const char* co) {
     return "SOUBOR \"" + jmeno + "\" " + co + "!!! REGULÁTORY BUDOU MÍT VÝCHOZÍ NASTAVENÍ!!!";
 }
 
+std::string nelze_nacist(const std::string& jmeno) {
+    return "SOUBOR " + jmeno + " NELZE NAČÍST!!! NASTAVENÍ REGULÁTORŮ SE NEMĚNÍ!!!";
+}
+
 // The path a read or write of `jmeno` uses: the file on disk when there is one
 // (in any case), else a new file of exactly that name.
 std::string cesta_programu(souborovy_system& soubory, const std::string& adresar, const std::string& jmeno) {
@@ -73,7 +77,9 @@ void cti_zonu(const ini_soubor& ini, const std::string& s, regulatory& r) {
     r.PID_max_hodnota = ini.cti_desetinne(s, "PID_max_hodnota", 10000);
     r.Bezpecnostni_cas_ALL = ini.cti_desetinne(s, "Bezpecnostni_cas_ALL", 0);
     r.Havarijni_eplota = ini.cti_desetinne(s, "Havarijni_eplota", 300);
-    r.REZIM = ini.cti_cele(s, "REZIM", 0);
+    // A heater test or an experiment is never started by loading a file.
+    const int32_t rezim = ini.cti_cele(s, "REZIM", 0);
+    r.REZIM = rezim == TEST_TELES || rezim == AUTOLADENI_REZIM ? VYPNUTO : rezim;
     r.P_zap = ini.cti_bool(s, "P_zap", true);
     r.I_zap = ini.cti_bool(s, "I_zap", true);
     r.D_zap = ini.cti_bool(s, "D_zap", false);
@@ -108,12 +114,45 @@ void zapis_zonu(ini_soubor& ini, const std::string& s, const regulatory& r) {
     ini.zapis_desetinne(s, "PID_max_hodnota", 100);
     ini.zapis_desetinne(s, "Bezpecnostni_cas_ALL", r.Bezpecnostni_cas_ALL);
     ini.zapis_desetinne(s, "Havarijni_eplota", r.Havarijni_eplota);
-    ini.zapis_cele(s, "REZIM", r.REZIM);
+    ini.zapis_cele(s, "REZIM", rezim_k_ulozeni(r));
     ini.zapis_bool(s, "P_zap", r.P_zap);
     ini.zapis_bool(s, "I_zap", r.I_zap);
     ini.zapis_bool(s, "D_zap", r.D_zap);
     ini.zapis_bool(s, "AUTOLADENI", r.AUTOLADENI);
     ini.zapis_desetinne(s, "Vykon_telesa", r.Vykon_telesa);
+}
+
+// The fields behind the keys of zapis_zonu, REZIM excepted; a key added there
+// belongs here too (the copy's test compares the two).
+void kopiruj_klice_zony(const regulatory& z, regulatory& r) {
+    r.SP_ruc = z.SP_ruc;
+    r.SP_sus = z.SP_sus;
+    r.T_prah_dif = z.T_prah_dif;
+    r.AL_dif_plus = z.AL_dif_plus;
+    r.AL_dif_minus = z.AL_dif_minus;
+    r.OSC_dif_plus = z.OSC_dif_plus;
+    r.OSC_dif_minus = z.OSC_dif_minus;
+    r.Max_P_rampa = z.Max_P_rampa;
+    r.Max_P_provoz = z.Max_P_provoz;
+    r.Poz_P = z.Poz_P;
+    r.Rampa = z.Rampa;
+    r.Proudova_reference = z.Proudova_reference;
+    r.T_vydrz = z.T_vydrz;
+    r.T_standby = z.T_standby;
+    r.P_Gain = z.P_Gain;
+    r.I_Time = z.I_Time;
+    r.D_Time = z.D_Time;
+    r.OFFSET = z.OFFSET;
+    r.ZESILENI = z.ZESILENI;
+    r.TIME_VYDRZE = z.TIME_VYDRZE;
+    r.PID_max_hodnota = z.PID_max_hodnota;
+    r.Bezpecnostni_cas_ALL = z.Bezpecnostni_cas_ALL;
+    r.Havarijni_eplota = z.Havarijni_eplota;
+    r.P_zap = z.P_zap;
+    r.I_zap = z.I_zap;
+    r.D_zap = z.D_zap;
+    r.AUTOLADENI = z.AUTOLADENI;
+    r.Vykon_telesa = z.Vykon_telesa;
 }
 
 // Text that a settings file can hold: the bytes of any 8-bit code page, but no NUL
@@ -134,28 +173,22 @@ bool ma_sekci_regulatoru(const ini_soubor& ini) {
 // What a read found, for the reader's callers that report it.
 enum class nalez { precteno, odmitnuto, chybi, nelze_cist, neni_text, bez_regulatoru };
 
+// Reads the file only when it is a parameter file; otherwise nothing changes, not
+// even aktualni_program.
 nalez cti_program(model& m, souborovy_system& soubory, const std::string& jmeno) {
     TAplikace& a = m.aplikace;
     const druh_polozky druh = druh_programu(soubory, a.adresar, jmeno);
     if (!platne_jmeno_programu(jmeno) || druh == druh_polozky::odkaz) return nalez::odmitnuto;
-    a.aktualni_program = jmeno;
-    std::string text;
-    nalez n = nalez::precteno;
-    if (druh == druh_polozky::zadna) {
-        n = nalez::chybi;
-    } else if (druh != druh_polozky::soubor) {
-        n = nalez::nelze_cist;
-    } else if (auto t = soubory.precti(cesta_programu(soubory, a.adresar, jmeno)); !t) {
-        n = nalez::nelze_cist;
-    } else if (!je_text(*t)) {
-        n = nalez::neni_text;
-    } else {
-        text = std::move(*t);
-    }
-    const ini_soubor ini(std::move(text));
-    if (n == nalez::precteno && !ma_sekci_regulatoru(ini)) n = nalez::bez_regulatoru;
+    if (druh == druh_polozky::zadna) return nalez::chybi;
+    if (druh != druh_polozky::soubor) return nalez::nelze_cist;
+    auto text = soubory.precti(cesta_programu(soubory, a.adresar, jmeno));
+    if (!text) return nalez::nelze_cist;
+    if (!je_text(*text)) return nalez::neni_text;
+    const ini_soubor ini(std::move(*text));
+    if (!ma_sekci_regulatoru(ini)) return nalez::bez_regulatoru;
     for (int z = 1; z <= POCET_ZON; ++z) cti_zonu(ini, sekce_zony(z), m.zona(z));
-    return n;
+    a.aktualni_program = jmeno;
+    return nalez::precteno;
 }
 
 }  // namespace
@@ -209,30 +242,56 @@ bool program_existuje(souborovy_system& soubory, const std::string& adresar, con
     return najdi_program(soubory, adresar, jmeno).has_value();
 }
 
+void vychozi_nastaveni_regulatoru(model& m) {
+    const ini_soubor prazdny;
+    for (int z = 1; z <= POCET_ZON; ++z) cti_zonu(prazdny, sekce_zony(z), m.zona(z));
+}
+
+int32_t rezim_k_ulozeni(const regulatory& r) {
+    const int32_t rezim = r.REZIM;
+    return rezim == TEST_TELES || rezim == AUTOLADENI_REZIM ? r.rezim_pred_zkouskou : rezim;
+}
+
+void zkopiruj_nastaveni_zony(const regulatory& zdroj, regulatory& cil) {
+    if (&zdroj != &cil) kopiruj_klice_zony(zdroj, cil);
+}
+
 bool cteni_regulatoru_z_ini(model& m, souborovy_system& soubory, const std::string& jmeno) {
-    return cti_program(m, soubory, jmeno) != nalez::odmitnuto;
+    return cti_program(m, soubory, jmeno) == nalez::precteno;
 }
 
 bool cteni_regulatoru_z_ini(model& m, souborovy_system& soubory, hlaseni_operatorovi& hlaseni,
                             const std::string& jmeno) {
     if (!over_program(soubory, hlaseni, m.aplikace.adresar, jmeno)) return false;
     switch (cti_program(m, soubory, jmeno)) {
+        case nalez::precteno:
+            return true;
         case nalez::odmitnuto:
             return false;
-        case nalez::precteno:
-        case nalez::chybi:
-            break;
-        case nalez::nelze_cist:
-            hlaseni.chyba(zprava_o_souboru(jmeno, "NELZE PŘEČÍST"));
-            break;
+        default:
+            hlaseni.chyba(nelze_nacist(jmeno));
+            return false;
+    }
+}
+
+bool cteni_regulatoru_pri_spusteni(model& m, souborovy_system& soubory, hlaseni_operatorovi& hlaseni) {
+    const std::string jmeno = VYCHOZI_PROGRAM;
+    const nalez n = cti_program(m, soubory, jmeno);
+    if (n == nalez::precteno) return true;
+    vychozi_nastaveni_regulatoru(m);
+    m.aplikace.aktualni_program = jmeno;
+    switch (n) {
         case nalez::neni_text:
             hlaseni.chyba(zprava_o_souboru(jmeno, "NENÍ TEXTOVÝ SOUBOR"));
             break;
         case nalez::bez_regulatoru:
             hlaseni.chyba(zprava_o_souboru(jmeno, "NEOBSAHUJE NASTAVENÍ ŽÁDNÉHO REGULÁTORU"));
             break;
+        default:
+            hlaseni.chyba(zprava_o_souboru(jmeno, "NELZE PŘEČÍST"));
+            break;
     }
-    return true;
+    return false;
 }
 
 bool zapis_regulatoru_do_ini(model& m, souborovy_system& soubory, hlaseni_operatorovi& hlaseni,
@@ -242,7 +301,6 @@ bool zapis_regulatoru_do_ini(model& m, souborovy_system& soubory, hlaseni_operat
     };
     TAplikace& a = m.aplikace;
     if (!over_program(soubory, hlaseni, a.adresar, jmeno)) return false;
-    a.aktualni_program = jmeno;
     if (je_vychozi_program(jmeno)) {
         hlaseni.zprava(NELZE_PREPSAT);
         hlas_postup(0);
@@ -255,6 +313,9 @@ bool zapis_regulatoru_do_ini(model& m, souborovy_system& soubory, hlaseni_operat
         }
     }, odkazy::nenasledovat);
     hlas_postup(0);
+    // Only a file that holds the zones may become the current program: "Zapnout
+    // podle programu" and OK read and write it.
+    if (ok) a.aktualni_program = jmeno;
     return ok;
 }
 
@@ -292,7 +353,7 @@ bool uloz_zonu_pri_zavreni(const model& m, souborovy_system& soubory, hlaseni_op
     if (!a.DALKOVE || je_vychozi_program(a.aktualni_program)) return true;
     return zmen_zonu_programu(m, soubory, hlaseni, zona, [](ini_soubor& ini, const std::string& s, const regulatory& r) {
         ini.zapis_desetinne(s, "SP_ruc", r.SP_ruc);
-        ini.zapis_cele(s, "REZIM", r.REZIM);
+        ini.zapis_cele(s, "REZIM", rezim_k_ulozeni(r));
         ini.zapis_cele(s, "Poz_P", r.Poz_P);
     });
 }

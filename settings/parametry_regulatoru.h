@@ -44,25 +44,43 @@ std::optional<std::string> najdi_program(souborovy_system& soubory, const std::s
 // Whether parameter file `jmeno` exists in folder regulatory of `adresar`.
 bool program_existuje(souborovy_system& soubory, const std::string& adresar, const std::string& jmeno);
 
-// Reads all 56 zone sections of file `jmeno` in folder regulatory;
-// aktualni_program := jmeno. A missing file reads as all defaults, and so does one
-// that is not text. A name that is not valid or is a link is refused: false, nothing
-// read, nothing changed. Values outside the limits of meze_parametru.h are brought to
-// the nearest limit.
+// Reads all 56 zone sections of file `jmeno` in folder regulatory, then
+// aktualni_program := jmeno. A file that cannot be read (missing, not a file, not
+// text, none of the REGULATOR_n sections) and a name that is not valid or is a link
+// are refused: false, and nothing changes, aktualni_program included. Values
+// outside the limits of meze_parametru.h are brought to the nearest limit; a REZIM
+// of 4 or 5 (heater test, auto-tuning) reads as VYPNUTO.
 bool cteni_regulatoru_z_ini(model& m, souborovy_system& soubory, const std::string& jmeno);
 
-// The same, at start-up and at a recipe load: the refusal of a name, and a file that
-// is there but is no parameter file (not text, none of the REGULATOR_n sections, not
-// readable), get an error box naming the file; the zones then hold the defaults.
+// The same at a recipe load and "Zapnout podle programu": a refused file gets the
+// error box "SOUBOR <jmeno> NELZE NAČÍST!!! NASTAVENÍ REGULÁTORŮ SE NEMĚNÍ!!!", a
+// refused name its own box.
 bool cteni_regulatoru_z_ini(model& m, souborovy_system& soubory, hlaseni_operatorovi& hlaseni,
                             const std::string& jmeno);
+
+// Start-up's read of regulatory.ini (the caller has seen that the file is there):
+// one that holds no parameters gets an error box naming it and the zones run on the
+// defaults, VYPNUTO. False then.
+bool cteni_regulatoru_pri_spusteni(model& m, souborovy_system& soubory, hlaseni_operatorovi& hlaseni);
+
+// Every zone takes the parameter file's defaults, as from a file without its keys.
+void vychozi_nastaveni_regulatoru(model& m);
+
+// The REZIM a file keeps for the zone: during a heater test or an auto-tuning
+// experiment the mode it had before, never 4 or 5.
+int32_t rezim_k_ulozeni(const regulatory& r);
+
+// "ZKOPÍROVAT": `cil` takes the settings that a parameter file holds for a zone,
+// REZIM excepted, and nothing else: no measured value, no state of its controller or
+// of its supervision, nothing the machine sets.
+void zkopiruj_nastaveni_zony(const regulatory& zdroj, regulatory& cil);
 
 // Progress of the whole-file writer: called with each zone number after that
 // zone's keys, then with 0 when the writer ends (written or not).
 using postup_zapisu = std::function<void(int zona)>;
 
 // Writes all keys of all 56 zones into file `jmeno` of folder regulatory;
-// aktualni_program := jmeno, also when it refuses. "regulatory.ini" (any case) is
+// aktualni_program := jmeno once the file is written, and only then. "regulatory.ini" (any case) is
 // refused with the notice "SOUBOR  REGULATORY.INI NELZE PŘEPSAT???  ". True when
 // the file was written.
 bool zapis_regulatoru_do_ini(model& m, souborovy_system& soubory, hlaseni_operatorovi& hlaseni,

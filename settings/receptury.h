@@ -29,7 +29,9 @@ bool nacti_program_tlacitkem(model& m, souborovy_system& soubory, hlaseni_operat
                              const std::string& popis);
 
 // Saves the parameters of all zones as `text` + ".INI" (the entered name, or a
-// quick button's caption). Empty text: nothing. An existing file of that name in
+// quick button's caption). Empty text: nothing. A text that aplikace.ini could not
+// keep as a quick button's caption (blanks around it, wrapped in quotes) is
+// refused like a name that leads out of the folder. An existing file of that name in
 // any case is overwritten only after "SOUBOR S TÍMHLE JMÉNEM JIŽ EXITUJE. CHCETE
 // JEJ PŘEPSAT???" is answered Yes. True when the file was written.
 bool uloz_program(model& m, souborovy_system& soubory, hlaseni_operatorovi& hlaseni, const std::string& text,
@@ -37,7 +39,9 @@ bool uloz_program(model& m, souborovy_system& soubory, hlaseni_operatorovi& hlas
 
 // Deletes the selected file after asking; regulatory.ini (any case) is refused
 // with "SOUBOR  REGULATORY.INI NELZE SMAZAT???  ". aktualni_program is kept even
-// when it names the deleted file. True when a file was deleted.
+// when it names the deleted file. True when a file was deleted; a file that was
+// confirmed but could not be deleted (gone meanwhile, read-only folder) gets the
+// error box "SOUBOR <jmeno> NELZE SMAZAT!!!".
 bool smaz_program(const std::string& adresar, souborovy_system& soubory, hlaseni_operatorovi& hlaseni,
                   const std::string& jmeno);
 

@@ -5,6 +5,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 
 #include "app/obsluha.h"
 #include "app/okno_zony.h"
@@ -60,6 +62,15 @@ int cislo_zony_displeje(const QString& jmeno_displeje) {
     bool ok = false;
     const int n = jmeno_displeje.mid(DELKA_PREDPONY).toInt(&ok);
     return ok && n >= 1 && n <= POCET_ZON ? n : 0;
+}
+
+QPoint na_obrazovce(const QRect& ram, const QRect& obrazovka) {
+    QPoint p = ram.topLeft();
+    if (ram.right() > obrazovka.right()) p.rx() -= ram.right() - obrazovka.right();
+    if (ram.bottom() > obrazovka.bottom()) p.ry() -= ram.bottom() - obrazovka.bottom();
+    p.setX(std::max(p.x(), obrazovka.left()));
+    p.setY(std::max(p.y(), obrazovka.top()));
+    return p;
 }
 
 TREGULATORKY::TREGULATORKY(TVrMatrix& displej, model& m, souborovy_system& soubory, hlaseni_operatorovi& hlaseni,
@@ -209,15 +220,18 @@ void TREGULATORKY::obnov() {
     const regulatory& z = zona();
     VrMatrix2_->nastav_text(text_skutecne_teploty(z.T_surova, z.T_skutecna));
     VrMatrix4_->nastav_text(std::to_string(z.P_vystup.load()));
-    VrMatrix1_->nastav_text(cislo_dialogu(z.SP_ruc));
+    VrMatrix1_->nastav_text(text_zadane_teploty(z.SP_ruc));
     VrMatrix3_->nastav_text(std::to_string(z.Poz_P));
 
-    Label20_->setText(Q("P: " + cislo_dialogu(z.PID_P)));
-    Label21_->setText(Q("I: " + cislo_dialogu(z.PID_I)));
-    Label22_->setText(Q("D: " + cislo_dialogu(z.PID_D)));
-    Label18_->setText(Q("Err: " + cislo_dialogu(z.PID_chyba)));
-    Label23_->setText(Q("Int MPV: " + cislo_dialogu(z.PID_vystup)));
+    Label20_->setText(Q("P: " + interni_hodnota(z.PID_P)));
+    Label21_->setText(Q("I: " + interni_hodnota(z.PID_I)));
+    Label22_->setText(Q("D: " + interni_hodnota(z.PID_D)));
+    Label18_->setText(Q("Err: " + interni_hodnota(z.PID_chyba)));
+    Label23_->setText(Q("Int MPV: " + interni_hodnota(z.PID_vystup)));
     Label24_->setText(Q("Vykon: " + std::to_string(z.P_vystup.load())));
+    // Auto-tuning sets new constants while the group is open: "ULOŽIT" must save
+    // what the operator sees.
+    if (!GroupBox1_->isHidden()) update_zlozky_regulatory();
 
     CheckBox4_->setChecked(z.konstantni_vykon);
 
@@ -266,6 +280,16 @@ void TREGULATORKY::ukaz_pid(bool ukazat) {
     Button8_->setEnabled(!ukazat);
     if (ukazat) update_zlozky_regulatory();
     GroupBox2_->setVisible(ukazat);
+    if (isVisible()) drz_na_obrazovce();
+}
+
+void TREGULATORKY::drz_na_obrazovce() {
+    if (QScreen* s = screen()) move(pos() + na_obrazovce(frameGeometry(), s->availableGeometry()) - frameGeometry().topLeft());
+}
+
+void TREGULATORKY::showEvent(QShowEvent* udalost) {
+    QDialog::showEvent(udalost);
+    drz_na_obrazovce();
 }
 
 void TREGULATORKY::klik_ulozit() {

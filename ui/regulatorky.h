@@ -31,6 +31,11 @@ inline constexpr int SIRKA_DIALOGU_ZONY = 600;
 // The zone of display "Displej<n>": n for 1..56, 0 for any other name.
 int cislo_zony_displeje(const QString& jmeno_displeje);
 
+// Where a window whose frame is `ram` goes so that it lies wholly within
+// `obrazovka`: moved up (or left) as far as needed, never above (or left of) the
+// screen's edge; a window taller than the screen keeps its title bar on it.
+QPoint na_obrazovce(const QRect& ram, const QRect& obrazovka);
+
 class TREGULATORKY : public QDialog {
     Q_OBJECT
 
@@ -62,6 +67,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* udalost) override;
+    void showEvent(QShowEvent* udalost) override;
 
 private:
     regulatory& zona() { return m_.zona(cislo_regulatoru_); }
@@ -71,6 +77,8 @@ private:
     void klik_ulozit();
     void ukaz_pid(bool ukazat);
     void pri_zavreni();
+    // Moves the dialog wholly onto its screen (the PID groups make it 660 high).
+    void drz_na_obrazovce();
 
     model& m_;
     souborovy_system& soubory_;

@@ -1,6 +1,7 @@
 #include "ui/zalozky.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -137,6 +138,17 @@ const char* const ADRESY_KARET[POCET_KARET] = {"Label51", "Label96", "Label97", 
 constexpr double ADRESA_MIN = 0;
 constexpr double ADRESA_MAX = 31;
 
+// Two cards at one address answer over each other, and the bus polls only the
+// first of them: an address another slot holds, or the main card while it is
+// enabled, is refused. 0 is "no card" and may repeat.
+std::string adresa_jine_karty(const TAplikace& a, int slot, int32_t adresa) {
+    if (adresa == 0) return {};
+    bool obsazena = a.karty_povoleni_hlavni && a.karty_adresa_hlavni == adresa;
+    for (int k = 1; k <= POCET_KARET; ++k)
+        if (k != slot && a.adresa_modulu[k] == adresa) obsazena = true;
+    return obsazena ? "ADRESA " + std::to_string(adresa) + " UŽ POUŽÍVÁ JINÁ KARTA!!!" : std::string();
+}
+
 const char TERMOCLANKY[] = {'E', 'J', 'K', 'N', 'T'};
 
 // The heater test's result lines go to the result list of the notebook that set
@@ -168,8 +180,8 @@ TPagesDlg::TPagesDlg(prostredi_zalozek p, const viditelne_zalozky& stranky, doub
     setModal(false);
     postav(stranky);
     rozvrh_.preskaluj(meritko);
-    zmena_hesla_->layout()->addWidget(new TZmenaHesla(p_.r.m.aplikace, p_.soubory, p_.hlaseni, p_.klavesnice,
-                                                      zmena_hesla_, meritko));
+    zmena_ = new TZmenaHesla(p_.r.m.aplikace, p_.soubory, p_.hlaseni, p_.klavesnice, zmena_hesla_, meritko);
+    zmena_hesla_->layout()->addWidget(zmena_);
     PageControl1_->setStyleSheet(QStringLiteral("QTabBar::tab { width: %1px; height: %2px; padding: 0px; }")
                                      .arg(rozvrh_.sk(TAB_SIRKA) - 2)
                                      .arg(rozvrh_.sk(TAB_VYSKA) - 4));
@@ -287,7 +299,8 @@ void TPagesDlg::postav_karty(QWidget* s) {
         popisek(moduly, QStringLiteral("Modul č.%1:").arg(n), 14, y, 110, 32);
         pridej_pole({nove_pole(moduly, Q(ADRESY_KARET[n - 1]), 130, y, 100, 32), druh_zadani::cele, ADRESA_MIN,
                      ADRESA_MAX, [&a, n](double v) { a.adresa_modulu[n] = static_cast<int32_t>(v); },
-                     [&a, n] { return cele(a.adresa_modulu[n]); }, {}});
+                     [&a, n] { return cele(a.adresa_modulu[n]); },
+                     [&a, n](double v) { return adresa_jine_karty(a, n, static_cast<int32_t>(v)); }});
     }
     popisek(moduly, QStringLiteral("Modul srovnávacího konce:"), 14, 312, 226, 22);
     // The module of the reference end: shown, not entered.
@@ -537,7 +550,7 @@ void TPagesDlg::zkopirovat() {
     if (regulator_do_ < regulator_od_) return;
     model& m = p_.r.m;
     for (int z = regulator_od_; z <= regulator_do_; ++z)
-        if (z != cislo_regulatoru_) m.zona(z) = m.zona(cislo_regulatoru_);
+        if (z != cislo_regulatoru_) zkopiruj_nastaveni_zony(m.zona(cislo_regulatoru_), m.zona(z));
 }
 
 void TPagesDlg::ok() {
@@ -563,6 +576,28 @@ void TPagesDlg::ok() {
                     h->zaznamenej(druh_udalosti::nastaveni_ulozena, 0, "", "", "aplikace.ini", zdroj_zmeny::servis);
             break;
     }
+}
+
+bool TPagesDlg::zavreni_ceka_na_heslo() {
+    if (!zmena_ || !zmena_->uklada()) return false;
+    if (!zavrit_po_ulozeni_) {
+        zavrit_po_ulozeni_ = true;
+        connect(zmena_, &TZmenaHesla::ulozeno, this, &QWidget::close, Qt::QueuedConnection);
+    }
+    return true;
+}
+
+void TPagesDlg::reject() {
+    if (zavreni_ceka_na_heslo()) return;
+    QDialog::reject();
+}
+
+void TPagesDlg::closeEvent(QCloseEvent* udalost) {
+    if (zavreni_ceka_na_heslo()) {
+        udalost->ignore();
+        return;
+    }
+    QDialog::closeEvent(udalost);
 }
 
 void TPagesDlg::changeEvent(QEvent* udalost) {

@@ -32,6 +32,7 @@ namespace stanice {
 class TForm1;
 class TKlavesnice;
 class TUpDown;
+class TZmenaHesla;
 class klikaci_pole;
 class obrazovka;
 class hlaseni_operatorovi;
@@ -116,10 +117,18 @@ public:
     void zjisti_com_porty();
     bool hledani_bezi() const { return hledani_.joinable(); }
 
+public slots:
+    // Cancel: while a confirmed password change is being stored the notebook stays
+    // open and closes once it is stored (the operator sees it done).
+    void reject() override;
+
 protected:
     void changeEvent(QEvent* udalost) override;
+    void closeEvent(QCloseEvent* udalost) override;
 
 private:
+    bool zavreni_ceka_na_heslo();
+
     // A value field: an entry within limits, stored through `uloz` when the rule
     // (if any) holds; `text` shows the current value.
     struct zadavaci_pole {
@@ -196,6 +205,8 @@ private:
     TUpDown* UpDown1_ = nullptr;
     QLabel* Label71_ = nullptr;
     QGroupBox* zmena_hesla_ = nullptr;
+    TZmenaHesla* zmena_ = nullptr;
+    bool zavrit_po_ulozeni_ = false;
     QGroupBox* regulatory_aplikace_ = nullptr;
     QPlainTextEdit* Memo1_ = nullptr;
 

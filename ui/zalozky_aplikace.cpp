@@ -198,8 +198,8 @@ void TPagesDlg::ulozit_cist(int k) {
     model& m = p_.r.m;
     if (prejmenovani_) {
         prejmenovani_ = false;
-        prejmenuj_formu(m.aplikace, p_.soubory, p_.hlaseni, k);
-        nacti_formy();
+        // A refused rename leaves every caption as the operator sees it.
+        if (prejmenuj_formu(m.aplikace, p_.soubory, p_.hlaseni, k)) nacti_formy();
     } else if (rezim_receptury_ == REZIM_CIST) {
         nacti_program_tlacitkem(m, p_.soubory, p_.hlaseni, popisy_forem_[k]);
         update_zlozky_regulatory();
@@ -238,7 +238,7 @@ void TPagesDlg::ukoncit_aplikaci() {
 void TPagesDlg::zapnout() {
     model& m = p_.r.m;
     if (RadioButton7_->isChecked())
-        zapnout_podle_programu(m, p_.soubory);
+        zapnout_podle_programu(m, p_.soubory, p_.hlaseni);
     else
         zapnout_vsechny(m);
     update_zlozky_regulatory();

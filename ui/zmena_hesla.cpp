@@ -73,6 +73,17 @@ TZmenaHesla::TZmenaHesla(const TAplikace& a, souborovy_system& soubory, hlaseni_
     setFixedSize(r.sk(296), r.sk(188));
 }
 
+TZmenaHesla::~TZmenaHesla() {
+    if (!cekajici_) return;
+    prace_.zrus();
+    const auto [cislo, heslo] = *cekajici_;
+    cekajici_.reset();
+    if (auto ulozena = ulozena_podoba_hesla(heslo))
+        zapis_ulozene_podoby(a_, soubory_, hlaseni_, cislo, *ulozena);
+    else
+        hlaseni_.chyba(CHYBA_ZAPISU + cesta_aplikace(a_.adresar));
+}
+
 void TZmenaHesla::klik_na_edit() {
     if (uklada()) return;
     std::string kopie = Edit1_->text().toStdString();
@@ -91,6 +102,7 @@ void TZmenaHesla::klik_uloz() {
     const int cislo = SpinEdit1_->value();
     povol(false);
     stav_->setText(QString::fromUtf8(UKLADAM));
+    cekajici_.emplace(cislo, heslo);
     prace_.spust<std::optional<std::string>>([heslo] { return ulozena_podoba_hesla(heslo); },
                                              [this, cislo](std::optional<std::string> ulozena) {
                                                  zapis(cislo, ulozena);
@@ -98,6 +110,7 @@ void TZmenaHesla::klik_uloz() {
 }
 
 void TZmenaHesla::zapis(int cislo, const std::optional<std::string>& ulozena_podoba) {
+    cekajici_.reset();
     stav_->clear();
     povol(true);
     bool zapsano = false;
@@ -106,7 +119,10 @@ void TZmenaHesla::zapis(int cislo, const std::optional<std::string>& ulozena_pod
     else
         zapsano = zapis_ulozene_podoby(a_, soubory_, hlaseni_, cislo, *ulozena_podoba);
     // After a failed write the operator may try again without typing anew.
-    if (zapsano) Edit1_->clear();
+    if (zapsano) {
+        Edit1_->clear();
+        hlaseni_.zprava("HESLO " + std::to_string(cislo) + HESLO_ULOZENO);
+    }
     emit ulozeno(zapsano);
 }
 

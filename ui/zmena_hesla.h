@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "model/aplikace.h"
 #include "platform/hlaseni.h"
@@ -24,6 +25,8 @@ class TKlavesnice;
 
 inline constexpr const char* HESLO_NEZMENENO = "HESLO NEBYLO ZMĚNĚNO. ";
 inline constexpr const char* OTAZKA_ZMENY_HESLA = "CHCETE OPRAVDU ZMĚNIT HESLO ??? ";
+// Told once the new password is in aplikace.ini: "HESLO " + number + this.
+inline constexpr const char* HESLO_ULOZENO = " BYLO ZMĚNĚNO. PLATÍ OD PŘÍŠTÍHO SPUŠTĚNÍ PROGRAMU.";
 
 class TZmenaHesla : public QWidget {
     Q_OBJECT
@@ -32,6 +35,9 @@ public:
     // `a` gives the working directory; the writer reports through `hlaseni`.
     TZmenaHesla(const TAplikace& a, souborovy_system& soubory, hlaseni_operatorovi& hlaseni, TKlavesnice& klavesnice,
                 QWidget* rodic = nullptr, double meritko = 1.0);
+    // A confirmed change still being hashed is finished here, on this thread: it is
+    // never lost with the window (the program's end takes the notebook with it).
+    ~TZmenaHesla() override;
 
     QSpinBox* SpinEdit1() const { return SpinEdit1_; }
     QLineEdit* Edit1() const { return Edit1_; }
@@ -57,6 +63,8 @@ private:
     QLineEdit* Edit1_ = nullptr;
     QPushButton* UlozHeslo_ = nullptr;
     QLabel* stav_ = nullptr;
+    // The confirmed number and password while its stored form is computed.
+    std::optional<std::pair<int, std::string>> cekajici_;
     prace_na_pozadi prace_{*this};
 };
 

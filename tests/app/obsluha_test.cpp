@@ -126,6 +126,7 @@ TEST(ZadaniHodnot, KonstantniVykonPrimoDoPozP) {
 
 struct ServisniAkce : ::testing::Test {
     test::pametove_soubory soubory;
+    test::skriptovane_hlaseni hlaseni;
     model m;
 
     void SetUp() override {
@@ -148,12 +149,49 @@ TEST_F(ServisniAkce, VypnoutAZapnoutVsechny) {
 TEST_F(ServisniAkce, ZapnoutPodleProgramuObnoviRezimyASouboru) {
     vypnout_vsechny(m);
     m.zona(1).SP_ruc = 300;  // an unsaved change
-    ASSERT_TRUE(zapnout_podle_programu(m, soubory));
+    ASSERT_TRUE(zapnout_podle_programu(m, soubory, hlaseni));
     EXPECT_EQ(m.zona(1).REZIM, RUCNE);
     EXPECT_EQ(m.zona(2).REZIM, AUTOMATICKY);
     EXPECT_EQ(m.zona(3).REZIM, VYPNUTO);
     EXPECT_EQ(m.zona(1).SP_ruc, 210);
     EXPECT_EQ(m.aplikace.aktualni_program, "forma.ini");
+    EXPECT_TRUE(hlaseni.zaznamy.empty());
+}
+
+// The program's file gone (deleted, or a save that never happened): "Zapnout"
+// switches nothing and resets no zone to the defaults.
+TEST_F(ServisniAkce, ZapnoutPodleChybejicihoProgramuNicNezmeni) {
+    soubory.soubory.erase(soubory.adresar + "/regulatory/forma.ini");
+    m.zona(1).Havarijni_eplota = 280;
+    vypnout_vsechny(m);
+    EXPECT_FALSE(zapnout_podle_programu(m, soubory, hlaseni));
+    ASSERT_EQ(hlaseni.zaznamy.size(), 1u);
+    EXPECT_EQ(hlaseni.zaznamy[0].druh, "chyba");
+    EXPECT_EQ(hlaseni.zaznamy[0].text, "SOUBOR forma.ini NELZE NAČÍST!!! NASTAVENÍ REGULÁTORŮ SE NEMĚNÍ!!!");
+    for (const regulatory& zona : m.zony) {
+        EXPECT_EQ(zona.REZIM, VYPNUTO);
+        EXPECT_FALSE(zona.zapnuto_obsluhou);
+    }
+    EXPECT_EQ(m.zona(1).Havarijni_eplota, 280);
+    EXPECT_EQ(m.zona(1).SP_ruc, 210);
+}
+
+// A heater test or an auto-tuning experiment begun by the operator: what a file
+// keeps for the zone meanwhile is the mode it interrupted.
+TEST_F(ServisniAkce, ZkouskaSiPamatujePredchoziRezim) {
+    regulatory& z3 = m.zona(3);
+    z3.REZIM = RUCNE;
+    tlacitko_autoladeni(z3);
+    EXPECT_EQ(z3.REZIM, AUTOLADENI_REZIM);
+    EXPECT_EQ(rezim_k_ulozeni(z3), RUCNE);
+
+    hlaseni.odpovedi = {true};
+    ASSERT_TRUE(test_teles(m, hlaseni));
+    EXPECT_EQ(m.zona(1).REZIM, TEST_TELES);
+    EXPECT_EQ(rezim_k_ulozeni(m.zona(1)), RUCNE);
+    EXPECT_EQ(rezim_k_ulozeni(m.zona(2)), AUTOMATICKY);
+    EXPECT_EQ(rezim_k_ulozeni(m.zona(3)), RUCNE) << "the experiment's mode before it, not 5";
+    EXPECT_EQ(rezim_k_ulozeni(m.zona(4)), VYPNUTO);
 }
 
 }  // namespace

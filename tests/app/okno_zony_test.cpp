@@ -27,5 +27,43 @@ TEST(OknoZony, TextSkutecneTeploty) {
     for (const auto& p : pripady) EXPECT_EQ(text_skutecne_teploty(p.surova, p.skutecna), p.text) << p.skutecna;
 }
 
+// The set point's four cells: what does not fit is shown in whole degrees, halves
+// to even, never cut to its last four characters.
+TEST(OknoZony, TextZadaneTeploty) {
+    struct pripad {
+        double SP;
+        const char* text;
+    } pripady[] = {
+        {185.6, "186"}, {185, "185"}, {85.6, "85,6"}, {0.5, "0,5"},   {230.5, "230"}, {231.5, "232"},
+        {99.25, "99"},  {9.75, "9,75"}, {400, "400"}, {-12.5, "-12"}, {0, "0"},
+    };
+    for (const auto& p : pripady) EXPECT_EQ(text_zadane_teploty(p.SP), p.text) << p.SP;
+}
+
+TEST(OknoZony, InterniHodnotySDvemaDesetinami) {
+    struct pripad {
+        double x;
+        const char* text;
+    } pripady[] = {
+        {0.1 + 0.2, "0,30"}, {12.345678901234, "12,35"}, {-3.14159, "-3,14"}, {100, "100,00"},
+        {-0.001, "0,00"},    {1e6 / 3, "333333,33"},
+    };
+    for (const auto& p : pripady) EXPECT_EQ(interni_hodnota(p.x), p.text) << p.x;
+}
+
+// A zone in the heater test names it, and both ways out are open, as in auto-tuning.
+TEST(OknoZony, TestTelesMaSvujRadekATlacitka) {
+    TAplikace a;
+    for (int32_t rezim : {TEST_TELES, AUTOLADENI_REZIM}) {
+        regulatory r;
+        r.REZIM = rezim;
+        const tlacitka_rezimu t = stav_tlacitek(a, r, 3);
+        EXPECT_TRUE(t.zmenit);
+        EXPECT_EQ(t.text, rezim == TEST_TELES ? "Režim regulátoru = TEST TĚLES" : "Režim regulátoru = AUTOLADĚNÍ");
+        EXPECT_TRUE(t.vypnout);
+        EXPECT_TRUE(t.rucne);
+    }
+}
+
 }  // namespace
 }  // namespace stanice

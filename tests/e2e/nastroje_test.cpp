@@ -4,11 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <unistd.h>
 
 #include "euromap/protokol.h"
 #include "modbus/hlavni_karta.h"
 #include "modbus/ramce.h"
 #include "modbus/termoclanky.h"
+#include "platform/soubory.h"
+#include "settings/aplikace_ini.h"
+#include "settings/parametry_regulatoru.h"
+#include "spolecne/nahradni.h"
 #include "tools/simulator_karet/karty.h"
 #include "tools/simulator_karet/zavod.h"
 #include "tools/simulator_stroje/skript.h"
@@ -376,6 +384,34 @@ TEST(SkriptStroje, ChybySRadkem) {
         SCOPED_TRACE(p.text);
         EXPECT_EQ(nacti_skript(p.text).chyba, p.chyba);
     }
+}
+
+// The demo's working directory: quick buttons 1..3 carry names, and each loads
+// its recipe as the notebook's load mode does.
+TEST(Demo, RychlaTlacitkaNactouSveReceptury) {
+    const std::filesystem::path adresar =
+        std::filesystem::temp_directory_path() / ("demo_test_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(adresar);
+    const std::string prikaz = std::string(NASTROJE_DIR) + "/demo_soubory --adresar " + adresar.string() +
+                               " --stroj /dev/null --karty /dev/null --profil rychly 2>/dev/null";
+    ASSERT_EQ(std::system(prikaz.c_str()), 0);
+    posix_soubory soubory;
+    test::skriptovane_hlaseni hlaseni;
+    const auto popisy = cti_formy(soubory, adresar.string());
+    std::set<double> zadane;
+    for (int k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_NE(popisy[k], "chyba");
+        model m;
+        m.aplikace.adresar = adresar.string();
+        ASSERT_TRUE(cteni_regulatoru_z_ini(m, soubory, hlaseni, popisy[k] + ".INI"));
+        EXPECT_EQ(m.zona(1).REZIM, RUCNE);
+        zadane.insert(m.zona(1).SP_ruc);
+    }
+    EXPECT_EQ(zadane.size(), 3u) << "three moulds, three sets";
+    EXPECT_EQ(popisy[4], "chyba");
+    EXPECT_TRUE(hlaseni.zaznamy.empty());
+    std::filesystem::remove_all(adresar);
 }
 
 }  // namespace

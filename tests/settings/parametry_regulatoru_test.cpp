@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <map>
 #include <limits>
 #include <sstream>
 
@@ -130,8 +132,9 @@ TEST_F(ParametryRegulatoru, VychoziSadaSeNeprepise) {
         soubor("regulatory.ini", "[REGULATOR_1]\nSP_ruc=200\n");
         hlaseni.zaznamy.clear();
         std::vector<int> postup;
+        m.aplikace.aktualni_program = "forma.ini";
         EXPECT_FALSE(zapis_regulatoru_do_ini(m, soubory, hlaseni, jmeno, [&](int z) { postup.push_back(z); }));
-        EXPECT_EQ(m.aplikace.aktualni_program, jmeno);
+        EXPECT_EQ(m.aplikace.aktualni_program, "forma.ini") << "nothing written, nothing to make current";
         ASSERT_EQ(hlaseni.zaznamy.size(), 1u);
         EXPECT_EQ(hlaseni.zaznamy[0].druh, "zprava");
         EXPECT_EQ(hlaseni.zaznamy[0].text, "SOUBOR  REGULATORY.INI NELZE PŘEPSAT???  ");
@@ -318,49 +321,199 @@ TEST_F(ParametryRegulatoru, NecislaSeNectouANezapisou) {
     EXPECT_EQ(ini.hodnota("REGULATOR_3", "P_Gain"), "0");
 }
 
-// A file that holds no parameters at all: the zones run on the defaults, and the
-// operator is told which file it was.
-TEST_F(ParametryRegulatoru, SouborKteryNeniNastavenimHlasiJmeno) {
-    const std::string vychozi = "REGULÁTORY BUDOU MÍT VÝCHOZÍ NASTAVENÍ!!!";
+// A file that cannot be read is refused: the zones keep their settings and the
+// current program stays what it was, with the box naming the file.
+TEST_F(ParametryRegulatoru, NectitelnySouborSeOdmitne) {
+    const std::string odmitnuti = "SOUBOR forma.ini NELZE NAČÍST!!! NASTAVENÍ REGULÁTORŮ SE NEMĚNÍ!!!";
     struct pripad {
-        std::string text;
-        std::string hlaseni;  // empty: none
+        const char* popis;
+        std::function<void()> priprav;
+        bool precteno;
     } pripady[] = {
-        {"[REGULATOR_3]\nSP_ruc=200\n", ""},
-        {"; jen zona 56\r\n[regulator_56]\r\nSP_ruc=200\r\n", ""},
-        {"", "SOUBOR \"forma.ini\" NEOBSAHUJE NASTAVENÍ ŽÁDNÉHO REGULÁTORU!!! " + vychozi},
-        {"[REGULATOR_57]\nSP_ruc=200\n[REGULATOR_0]\nSP_ruc=1\n",
-         "SOUBOR \"forma.ini\" NEOBSAHUJE NASTAVENÍ ŽÁDNÉHO REGULÁTORU!!! " + vychozi},
-        {std::string("\x7F" "ELF\x02\x01\x01\0\0\0[REGULATOR_1]\nSP_ruc=200\n", 35),
-         "SOUBOR \"forma.ini\" NENÍ TEXTOVÝ SOUBOR!!! " + vychozi},
-        {std::string("\xFF\xFE[\0R\0", 6), "SOUBOR \"forma.ini\" NENÍ TEXTOVÝ SOUBOR!!! " + vychozi},
+        {"parameters of zone 3 only", [&] { soubor("forma.ini", "[REGULATOR_3]\nSP_ruc=200\n"); }, true},
+        {"zone 56, CR LF, lower case",
+         [&] { soubor("forma.ini", "; jen zona 56\r\n[regulator_56]\r\nSP_ruc=200\r\n"); }, true},
+        {"missing", [] {}, false},
+        {"empty", [&] { soubor("forma.ini", ""); }, false},
+        {"no zone section", [&] { soubor("forma.ini", "[REGULATOR_57]\nSP_ruc=200\n[REGULATOR_0]\nSP_ruc=1\n"); },
+         false},
+        {"binary", [&] { soubor("forma.ini", std::string("\x7F" "ELF\x02\x01\x01\0\0\0[REGULATOR_1]\nSP_ruc=200\n", 35)); },
+         false},
+        {"UTF-16", [&] { soubor("forma.ini", std::string("\xFF\xFE[\0R\0", 6)); }, false},
+        {"a folder", [&] { soubory.slozky.insert(SLOZKA + "forma.ini"); }, false},
     };
     for (const auto& p : pripady) {
-        soubor("forma.ini", p.text);
-        m.zona(1).SP_ruc = 99;
+        SCOPED_TRACE(p.popis);
+        soubory.soubory.erase(SLOZKA + "forma.ini");
+        soubory.slozky.clear();
+        p.priprav();
+        for (regulatory& z : m.zony) {
+            z.SP_ruc = 99;
+            z.Havarijni_eplota = 250;
+            z.REZIM = RUCNE;
+        }
+        m.aplikace.aktualni_program = "stara.ini";
         hlaseni.zaznamy.clear();
-        ASSERT_TRUE(cteni_regulatoru_z_ini(m, soubory, hlaseni, "forma.ini"));
-        EXPECT_EQ(m.aplikace.aktualni_program, "forma.ini");
-        if (p.hlaseni.empty()) {
+        EXPECT_EQ(cteni_regulatoru_z_ini(m, soubory, hlaseni, "forma.ini"), p.precteno);
+        if (p.precteno) {
             EXPECT_TRUE(hlaseni.zaznamy.empty());
+            EXPECT_EQ(m.aplikace.aktualni_program, "forma.ini");
+            EXPECT_EQ(m.zona(1).Havarijni_eplota, 300);
             continue;
         }
         ASSERT_EQ(hlaseni.zaznamy.size(), 1u);
         EXPECT_EQ(hlaseni.zaznamy[0].druh, "chyba");
-        EXPECT_EQ(hlaseni.zaznamy[0].text, p.hlaseni);
-        EXPECT_EQ(m.zona(1).SP_ruc, 0) << "defaults, not what a binary happens to hold";
+        EXPECT_EQ(hlaseni.zaznamy[0].text, odmitnuti);
+        EXPECT_EQ(m.aplikace.aktualni_program, "stara.ini");
+        for (const regulatory& z : m.zony) {
+            EXPECT_EQ(z.SP_ruc, 99);
+            EXPECT_EQ(z.Havarijni_eplota, 250);
+            EXPECT_EQ(z.REZIM, RUCNE);
+        }
+        // The silent reader refuses alike.
+        EXPECT_FALSE(cteni_regulatoru_z_ini(m, soubory, "forma.ini"));
+        EXPECT_EQ(m.aplikace.aktualni_program, "stara.ini");
+        EXPECT_EQ(m.zona(7).SP_ruc, 99);
+    }
+}
+
+// A save that fails leaves the current program as it was, so that OK and
+// "Zapnout podle programu" never turn to a file that does not hold the zones.
+TEST_F(ParametryRegulatoru, NezdareneUlozeniNemeniAktualniProgram) {
+    soubor("forma.ini", "[REGULATOR_1]\nSP_ruc=100\n");
+    m.aplikace.aktualni_program = "forma.ini";
+    soubory.plny_disk = true;
+    EXPECT_FALSE(zapis_regulatoru_do_ini(m, soubory, hlaseni, "nova.ini"));
+    EXPECT_EQ(m.aplikace.aktualni_program, "forma.ini");
+    EXPECT_EQ(soubory.soubory.count(SLOZKA + "nova.ini"), 0u);
+    soubory.plny_disk = false;
+    ASSERT_TRUE(zapis_regulatoru_do_ini(m, soubory, hlaseni, "nova.ini"));
+    EXPECT_EQ(m.aplikace.aktualni_program, "nova.ini");
+}
+
+// Start-up still runs on the defaults when regulatory.ini holds no parameters.
+TEST_F(ParametryRegulatoru, SpusteniSNectitelnouVychoziSadouMaVychoziHodnoty) {
+    soubor("regulatory.ini", "nic\n");
+    m.zona(4).Havarijni_eplota = 0;
+    EXPECT_FALSE(cteni_regulatoru_pri_spusteni(m, soubory, hlaseni));
+    EXPECT_EQ(m.zona(4).Havarijni_eplota, 300);
+    EXPECT_EQ(m.aplikace.aktualni_program, "regulatory.ini");
+    ASSERT_EQ(hlaseni.zaznamy.size(), 1u);
+    EXPECT_EQ(hlaseni.zaznamy[0].text,
+              "SOUBOR \"regulatory.ini\" NEOBSAHUJE NASTAVENÍ ŽÁDNÉHO REGULÁTORU!!! REGULÁTORY BUDOU MÍT VÝCHOZÍ "
+              "NASTAVENÍ!!!");
+}
+
+// A file never keeps a heater test or an experiment: the zone is saved with the
+// mode from before it, and a file that holds one loads as VYPNUTO.
+TEST_F(ParametryRegulatoru, TestAAutoladeniSeNeulozi) {
+    struct pripad {
+        int32_t pred;
+        int32_t zkouska;
+    } pripady[] = {{RUCNE, TEST_TELES}, {AUTOMATICKY, TEST_TELES}, {VYPNUTO, AUTOLADENI_REZIM},
+                   {RUCNE, AUTOLADENI_REZIM}};
+    for (const auto& p : pripady) {
+        regulatory& z = m.zona(5);
+        z.REZIM = p.pred;
+        zapamatuj_rezim_pred_zkouskou(z);
+        z.REZIM = p.zkouska;
+        // A second test begun during the first keeps the mode from before both.
+        zapamatuj_rezim_pred_zkouskou(z);
+        m.aplikace.DALKOVE = true;
+        m.aplikace.aktualni_program = "forma.ini";
+        ASSERT_TRUE(zapis_regulatoru_do_ini(m, soubory, hlaseni, "forma.ini"));
+        EXPECT_EQ(precti("forma.ini").hodnota("REGULATOR_5", "REZIM"), std::to_string(p.pred));
+        soubor("forma.ini", "[REGULATOR_5]\nREZIM=1\n");
+        ASSERT_TRUE(uloz_zonu_pri_zavreni(m, soubory, hlaseni, 5));
+        EXPECT_EQ(precti("forma.ini").hodnota("REGULATOR_5", "REZIM"), std::to_string(p.pred));
+    }
+    for (const char* rezim : {"4", "5"}) {
+        soubor("forma.ini", std::string("[REGULATOR_2]\nREZIM=") + rezim + "\n[REGULATOR_3]\nREZIM=2\n");
+        m.zona(2).REZIM = RUCNE;
+        ASSERT_TRUE(cteni_regulatoru_z_ini(m, soubory, "forma.ini"));
+        EXPECT_EQ(m.zona(2).REZIM, VYPNUTO) << rezim;
+        EXPECT_EQ(m.zona(3).REZIM, RUCNE);
+    }
+}
+
+// "ZKOPÍROVAT" carries what the file holds for a zone, REZIM excepted, and no
+// state: a target above its emergency temperature keeps counting its safety time,
+// a blocked one stays blocked, no fault or experiment moves along.
+TEST_F(ParametryRegulatoru, KopieNeseJenNastaveni) {
+    // Zone 1: every key of the writer a value of its own, none zero.
+    ASSERT_TRUE(zapis_regulatoru_do_ini(m, soubory, hlaseni, "klice.ini"));
+    std::istringstream radky(soubory.soubory.at(SLOZKA + "klice.ini"));
+    std::string radek, text = "[REGULATOR_1]\n";
+    std::vector<std::string> klice;
+    std::getline(radky, radek);
+    while (std::getline(radky, radek) && radek.find('=') != std::string::npos) {
+        klice.push_back(radek.substr(0, radek.find('=')));
+        text += klice.back() + "=" + std::to_string(klice.size() + 1) + "\n";
+    }
+    soubor("zdroj.ini", text);
+    model vzor;
+    vzor.aplikace.adresar = m.aplikace.adresar;
+    ASSERT_TRUE(cteni_regulatoru_z_ini(vzor, soubory, "zdroj.ini"));
+    regulatory& zdroj = m.zona(1);
+    zdroj = vzor.zona(1);
+    zdroj.REZIM = RUCNE;
+    zdroj.porucha_telesa = true;
+    zdroj.autoladeni_bezi = true;
+    zdroj.autoladeni_citac = 40;
+    zdroj.povoleno_strojem = true;
+    zdroj.SP_automat = 251;
+    zdroj.SP_automat_standby = 252;
+    zdroj.T_skutecna = 200;
+    zdroj.displej_text = "200";
+
+    regulatory& cil = m.zona(2);  // over its emergency temperature, blocked by the machine
+    cil.REZIM = AUTOMATICKY;
+    cil.Havarijni_eplota = 300;
+    cil.T_skutecna = 320;
+    cil.cas_nad_havarijni = 95;
+    cil.stav_alarmu = ALARM_HAVARIJNI_TEPLOTA;
+    cil.blokovano = true;
+    cil.standby = true;
+    cil.SP_automat = 180;
+    cil.SP_automat_standby = 150;
+    cil.I_suma = 12;
+    cil.displej_text = "320";
+    const regulatory pred = cil;
+
+    auto sekce = [&](int z) {
+        std::map<std::string, std::optional<std::string>> hodnoty;
+        const ini_soubor ini = precti("kopie.ini");
+        for (const std::string& k : klice) hodnoty[k] = ini.hodnota("REGULATOR_" + std::to_string(z), k);
+        return hodnoty;
+    };
+    // Every key but REZIM (and PID_max_hodnota, always written 100) differs before.
+    ASSERT_TRUE(zapis_regulatoru_do_ini(m, soubory, hlaseni, "kopie.ini"));
+    const auto zdroj_pred = sekce(1), cil_pred = sekce(2);
+    for (const std::string& k : klice) {
+        if (k != "PID_max_hodnota") EXPECT_NE(zdroj_pred.at(k), cil_pred.at(k)) << k;
     }
 
-    hlaseni.zaznamy.clear();
-    soubory.soubory.erase(SLOZKA + "forma.ini");
-    soubory.slozky.insert(SLOZKA + "forma.ini");
-    ASSERT_TRUE(cteni_regulatoru_z_ini(m, soubory, hlaseni, "forma.ini"));
-    ASSERT_EQ(hlaseni.zaznamy.size(), 1u);
-    EXPECT_EQ(hlaseni.zaznamy[0].text, "SOUBOR \"forma.ini\" NELZE PŘEČÍST!!! " + vychozi);
+    zkopiruj_nastaveni_zony(zdroj, cil);
+    ASSERT_TRUE(zapis_regulatoru_do_ini(m, soubory, hlaseni, "kopie.ini"));
+    const auto po = sekce(2);
+    for (const std::string& k : klice) EXPECT_EQ(po.at(k), k == "REZIM" ? cil_pred.at(k) : zdroj_pred.at(k)) << k;
 
-    hlaseni.zaznamy.clear();
-    ASSERT_TRUE(cteni_regulatoru_z_ini(m, soubory, hlaseni, "chybi.ini"));
-    EXPECT_TRUE(hlaseni.zaznamy.empty()) << "a missing file reads as the defaults without a word";
+    EXPECT_EQ(cil.REZIM, AUTOMATICKY);
+    EXPECT_EQ(cil.cas_nad_havarijni, 95) << "the emergency cut is not postponed";
+    EXPECT_EQ(cil.stav_alarmu, ALARM_HAVARIJNI_TEPLOTA);
+    EXPECT_TRUE(cil.blokovano);
+    EXPECT_TRUE(cil.standby);
+    EXPECT_FALSE(cil.povoleno_strojem);
+    EXPECT_EQ(cil.SP_automat, 180) << "only the link writes the machine's set points";
+    EXPECT_EQ(cil.SP_automat_standby, 150);
+    EXPECT_FALSE(cil.porucha_telesa);
+    EXPECT_FALSE(cil.autoladeni_bezi);
+    EXPECT_EQ(cil.autoladeni_citac, 0);
+    EXPECT_EQ(cil.T_skutecna, 320);
+    EXPECT_EQ(cil.I_suma, 12);
+    EXPECT_EQ(cil.displej_text, "320");
+    EXPECT_EQ(cil.SP_ruc, zdroj.SP_ruc);
+    EXPECT_NE(pred.SP_ruc, zdroj.SP_ruc);
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST_F(Receptury, UlozeniPodJmenemVychoziSadyAsiAOdmitne) {
     ASSERT_EQ(hlaseni.zaznamy.size(), 2u);
     EXPECT_EQ(hlaseni.zaznamy[0].text, PREPSAT);
     EXPECT_EQ(hlaseni.zaznamy[1].text, "SOUBOR  REGULATORY.INI NELZE PŘEPSAT???  ");
-    EXPECT_EQ(m.aplikace.aktualni_program, "REGULATORY.INI");
+    EXPECT_EQ(m.aplikace.aktualni_program, "regulatory.ini") << "nothing saved, nothing made current";
     EXPECT_EQ(soubory.soubory.at(SLOZKA + "regulatory.ini"), "[REGULATOR_1]\nSP_ruc=200\n");
 }
 
@@ -194,16 +194,57 @@ TEST_F(Receptury, OdkazVeSlozceSeOdmitne) {
     EXPECT_EQ(m.zona(1).SP_ruc, 100);
 }
 
-TEST_F(Receptury, NacteniSouboruBezNastaveniHlasiJmeno) {
+// A recipe that cannot be read changes nothing: neither the zones nor the current
+// program, by the list or by a quick button.
+TEST_F(Receptury, NectitelnaRecepturaSeOdmitne) {
     soubory.soubory[SLOZKA + "Obrazek.ini"] = std::string("GIF89a\x01\0\x01\0", 10);
-    ASSERT_TRUE(nacti_program_tlacitkem(m, soubory, hlaseni, "OBRAZEK"));
-    EXPECT_EQ(m.aplikace.aktualni_program, "OBRAZEK.INI");
-    ASSERT_EQ(hlaseni.zaznamy.size(), 1u);
+    m.aplikace.aktualni_program = "forma.ini";
+    m.zona(1).SP_ruc = 180;
+    m.zona(1).REZIM = RUCNE;
+    ASSERT_FALSE(nacti_program_tlacitkem(m, soubory, hlaseni, "OBRAZEK"));
+    hlaseni.odpovedi = {true};
+    ASSERT_FALSE(nacti_program(m, soubory, hlaseni, "Obrazek.ini"));
+    ASSERT_EQ(hlaseni.zaznamy.size(), 3u);
     EXPECT_EQ(hlaseni.zaznamy[0].druh, "chyba");
-    EXPECT_EQ(hlaseni.zaznamy[0].text,
-              "SOUBOR \"OBRAZEK.INI\" NENÍ TEXTOVÝ SOUBOR!!! REGULÁTORY BUDOU MÍT VÝCHOZÍ NASTAVENÍ!!!");
-    EXPECT_EQ(m.zona(1).ZESILENI, 1);
-    EXPECT_EQ(m.zona(1).Havarijni_eplota, 300);
+    EXPECT_EQ(hlaseni.zaznamy[0].text, "SOUBOR OBRAZEK.INI NELZE NAČÍST!!! NASTAVENÍ REGULÁTORŮ SE NEMĚNÍ!!!");
+    EXPECT_EQ(hlaseni.zaznamy[1].druh, "otazka");
+    EXPECT_EQ(hlaseni.zaznamy[2].text, "SOUBOR Obrazek.ini NELZE NAČÍST!!! NASTAVENÍ REGULÁTORŮ SE NEMĚNÍ!!!");
+    EXPECT_EQ(m.aplikace.aktualni_program, "forma.ini");
+    EXPECT_EQ(m.zona(1).SP_ruc, 180);
+    EXPECT_EQ(m.zona(1).REZIM, RUCNE);
+}
+
+// The INI layer trims blanks around a value and takes off a pair of quotes: a
+// recipe named so could never be found by its own quick button.
+TEST_F(Receptury, JmenoKtereFormyNeudrziSeOdmitne) {
+    const auto pred = soubory.soubory;
+    for (const std::string jmeno : {" FORMA", "FORMA ", "\tFORMA", "\"FORMA\"", "'FORMA'", "  "}) {
+        hlaseni.zaznamy.clear();
+        EXPECT_FALSE(uloz_program(m, soubory, hlaseni, jmeno)) << jmeno;
+        ASSERT_EQ(hlaseni.zaznamy.size(), 1u);
+        EXPECT_EQ(hlaseni.zaznamy[0].druh, "chyba");
+        EXPECT_EQ(hlaseni.zaznamy[0].text, NEPLATNE_JMENO_PROGRAMU);
+        EXPECT_EQ(soubory.soubory, pred);
+        EXPECT_EQ(m.aplikace.aktualni_program, "regulatory.ini");
+    }
+    // Blanks and quotes inside a name stay allowed.
+    for (const std::string jmeno : {"FORMA 2", "\"FORMA", "FORMA'", "O'Neil 3"}) {
+        hlaseni.zaznamy.clear();
+        EXPECT_TRUE(uloz_program(m, soubory, hlaseni, jmeno)) << jmeno;
+        EXPECT_TRUE(hlaseni.zaznamy.empty());
+    }
+}
+
+// A delete that the folder refuses is told, not passed over.
+TEST_F(Receptury, NezdareneSmazaniSeHlasi) {
+    soubory.soubory[SLOZKA + "FORMA1.INI"] = "[REGULATOR_1]\nSP_ruc=100\n";
+    soubory.nesmazatelne.insert(SLOZKA + "FORMA1.INI");
+    hlaseni.odpovedi = {true};
+    EXPECT_FALSE(smaz_program(m.aplikace.adresar, soubory, hlaseni, "forma1.ini"));
+    ASSERT_EQ(hlaseni.zaznamy.size(), 2u);
+    EXPECT_EQ(hlaseni.zaznamy[1].druh, "chyba");
+    EXPECT_EQ(hlaseni.zaznamy[1].text, "SOUBOR forma1.ini NELZE SMAZAT!!!");
+    EXPECT_TRUE(soubory.existuje(SLOZKA + "FORMA1.INI"));
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ public:
         soubory[cesta] = obsah;
         return true;
     }
-    bool smaz(const std::string& cesta) override { return soubory.erase(cesta) > 0; }
+    bool smaz(const std::string& cesta) override { return !nesmazatelne.count(cesta) && soubory.erase(cesta) > 0; }
     std::vector<std::string> seznam(const std::string& slozka) override {
         std::vector<std::string> jmena;
         std::string predpona = slozka + "/";
@@ -98,6 +98,7 @@ public:
     std::set<std::string> slozky;
     std::set<std::string> odkazy;
     std::set<std::string> jen_pro_cteni;
+    std::set<std::string> nesmazatelne;  // in a folder the station may not change
     bool plny_disk = false;
 };
 

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QtTest>
@@ -204,13 +205,45 @@ private slots:
         QVERIFY(ulozene.find("3434") == std::string::npos);
         QVERIFY(over_heslo("3434", ulozene));
         QCOMPARE(ini.cti_text("PASS", "2", ""), std::string("2222"));
-        QCOMPARE(s.hlaseni.zaznamy.size(), std::size_t{2});
+        QCOMPARE(s.hlaseni.zaznamy.size(), std::size_t{3});
+        QCOMPARE(s.hlaseni.zaznamy[2].druh, std::string("zprava"));
+        QCOMPARE(s.hlaseni.zaznamy[2].text,
+                 std::string("HESLO 3 BYLO ZMĚNĚNO. PLATÍ OD PŘÍŠTÍHO SPUŠTĚNÍ PROGRAMU."));
 
         // The running gate keeps the passwords it read at start-up.
         servis(QStringLiteral("3434"));
         QVERIFY(zalozky.isEmpty());
         servis(QStringLiteral("3333"));
         QCOMPARE(zalozky, QStringList{"REGULÁTORY TEPLOTY APLIKACE"});
+    }
+
+    // A confirmed change is never lost: Cancel on the notebook waits until it is
+    // stored and told, and a window that goes (the program's end) finishes it.
+    void zmena_hesla_se_neztrati() {
+        QPointer<TPagesDlg> d = otevri_zalozky(*s.okno, VSECHNY_ZALOZKY);
+        auto* zmena = d->misto_zmeny_hesla()->findChild<TZmenaHesla*>();
+        QVERIFY(zmena);
+        s.zadej(QStringLiteral("4 7 4 7 OK"), [&] { QTest::mouseClick(zmena->Edit1(), Qt::LeftButton); });
+        zmena->SpinEdit1()->setValue(4);
+        s.hlaseni.zaznamy.clear();
+        s.hlaseni.odpovedi = {true};
+        zmena->UlozHeslo()->click();
+        QVERIFY(zmena->uklada());
+        d->findChild<QPushButton*>(QStringLiteral("CancelBtn"))->click();
+        QVERIFY(d && d->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!d, 60000);
+        QVERIFY(over_heslo("4747", ini_soubor(s.soubory.soubory.at(test::APLIKACE_INI)).cti_text("PASS", "4", "")));
+        QCOMPARE(s.hlaseni.zaznamy.back().text,
+                 std::string("HESLO 4 BYLO ZMĚNĚNO. PLATÍ OD PŘÍŠTÍHO SPUŠTĚNÍ PROGRAMU."));
+
+        auto* sama = new TZmenaHesla(s.m().aplikace, s.soubory, s.hlaseni, *s.klavesnice);
+        s.zadej(QStringLiteral("5 7 5 7 OK"), [&] { QTest::mouseClick(sama->Edit1(), Qt::LeftButton); });
+        sama->SpinEdit1()->setValue(5);
+        s.hlaseni.odpovedi = {true};
+        sama->UlozHeslo()->click();
+        QVERIFY(sama->uklada());
+        delete sama;
+        QVERIFY(over_heslo("5757", ini_soubor(s.soubory.soubory.at(test::APLIKACE_INI)).cti_text("PASS", "5", "")));
     }
 
     void zmena_hesla_pri_chybe_zapisu() {

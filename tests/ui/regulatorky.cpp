@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QtTest>
 
 #include "platform/ini_soubor.h"
@@ -102,7 +103,8 @@ private slots:
         QTest::newRow("5 manual, other group on") << 5 << -1 << 2 << 2 << ruc << true << false << false;
         QTest::newRow("5 automatic, group on") << 5 << -1 << 3 << 1 << aut << true << true << true;
         QTest::newRow("5 automatic, group off") << 5 << -1 << 3 << 0 << aut << true << true << false;
-        QTest::newRow("5 heater test keeps manual") << 5 << 2 << 4 << 1 << ruc << true << false << true;
+        QTest::newRow("5 heater test") << 5 << 2 << 4 << 1 << QStringLiteral("Režim regulátoru = TEST TĚLES") << true
+                                       << true << true;
         QTest::newRow("5 auto-tuning") << 5 << 2 << 5 << 0 << QStringLiteral("Režim regulátoru = AUTOLADĚNÍ") << true
                                        << true << false;
         QTest::newRow("38 no link group, group 5 on") << 38 << -1 << 2 << 5 << ruc << true << false << false;
@@ -167,7 +169,8 @@ private slots:
         QCOMPARE(teplota->pocet_znaku(), 6);
         QCOMPARE(teplota->barva_windows(), ZELENA);
         QCOMPARE(prvek<TVrMatrix>("VrMatrix4")->text(), QStringLiteral("37"));
-        QCOMPARE(prvek<TVrMatrix>("VrMatrix1")->text(), QStringLiteral("185,6"));
+        // Four cells: "185,6" would lose its first digit, whole degrees fit.
+        QCOMPARE(prvek<TVrMatrix>("VrMatrix1")->text(), QStringLiteral("186"));
         QCOMPARE(prvek<TVrMatrix>("VrMatrix3")->text(), QStringLiteral("40"));
         // The refresh timer follows the record without any touch.
         z.T_surova = 20;
@@ -175,7 +178,64 @@ private slots:
         z.konstantni_vykon = true;
         z.PID_chyba = -2.5;
         QTRY_VERIFY(prvek<QCheckBox>("CheckBox4")->isChecked());
-        QCOMPARE(text("Label18"), QStringLiteral("Err: -2,5"));
+        QCOMPARE(text("Label18"), QStringLiteral("Err: -2,50"));
+        z.PID_vystup = 0.1 + 0.2;
+        QTRY_COMPARE(text("Label23"), QStringLiteral("Int MPV: 0,30"));
+        z.SP_ruc = 85.5;
+        QTRY_COMPARE(prvek<TVrMatrix>("VrMatrix1")->text(), QStringLiteral("85,5"));
+    }
+
+    // Auto-tuning sets new constants while the group is open: the group follows,
+    // and "ULOŽIT" saves what it shows.
+    void pid_konstanty_se_obnovuji() {
+        regulatory& z = s.zona(12);
+        z.P_Gain = 1;
+        z.I_Time = 100;
+        otevri(12);
+        pid(QStringLiteral("9999"));
+        QCOMPARE(text("Label6"), QStringLiteral("1x zes."));
+        z.P_Gain = 7.25;
+        z.I_Time = 42;
+        z.D_zap = true;
+        QTRY_COMPARE(text("Label6"), QStringLiteral("7,25x zes."));
+        QTRY_COMPARE(text("Label7"), QStringLiteral("42 sec."));
+        QTRY_VERIFY(prvek<QCheckBox>("CheckBox3")->isChecked());
+    }
+
+    void poloha_na_obrazovce_data() {
+        QTest::addColumn<QRect>("ram");
+        QTest::addColumn<QRect>("obrazovka");
+        QTest::addColumn<QPoint>("poloha");
+        // Centred at 394 high, then 660 with the PID groups: 70 below a 786 screen.
+        QTest::newRow("PID groups on 1042 x 786") << QRect(221, 196, 600, 660) << QRect(0, 0, 1042, 786)
+                                                  << QPoint(221, 126);
+        QTest::newRow("scale 1.5") << QRect(331, 294, 900, 990) << QRect(0, 0, 1563, 1179) << QPoint(331, 189);
+        QTest::newRow("fits: stays") << QRect(221, 196, 600, 394) << QRect(0, 0, 1042, 786) << QPoint(221, 196);
+        QTest::newRow("taller than the screen") << QRect(0, 100, 600, 900) << QRect(0, 0, 1042, 786) << QPoint(0, 0);
+        QTest::newRow("beyond the right edge") << QRect(900, 10, 600, 394) << QRect(0, 0, 1042, 786) << QPoint(442, 10);
+        QTest::newRow("second screen") << QRect(1300, 500, 600, 660) << QRect(1042, 0, 1042, 786)
+                                       << QPoint(1300, 126);
+    }
+    void poloha_na_obrazovce() {
+        QFETCH(QRect, ram);
+        QFETCH(QRect, obrazovka);
+        QFETCH(QPoint, poloha);
+        QCOMPARE(na_obrazovce(ram, obrazovka), poloha);
+    }
+
+    // With its PID groups the whole dialog stays on the screen.
+    void pid_skupiny_na_obrazovce() {
+        TREGULATORKY* d = otevri(12);
+        pid(QStringLiteral("9999"));
+        QVERIFY(pid_ukazano());
+        const QRect volne = d->screen()->availableGeometry();
+        const QRect ram = d->frameGeometry();
+        QVERIFY2(ram.top() >= volne.top(), qPrintable(QStringLiteral("top %1").arg(ram.top())));
+        if (ram.height() <= volne.height())
+            QVERIFY2(ram.bottom() <= volne.bottom(), qPrintable(QStringLiteral("bottom %1").arg(ram.bottom())));
+        else
+            QCOMPARE(ram.top(), volne.top());
+        QCOMPARE(d->height(), 660);
     }
 
     void rucni_hodnoty_data() {

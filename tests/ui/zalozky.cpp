@@ -301,14 +301,71 @@ private slots:
         QTest::mouseClick(prvek("Button5"), Qt::LeftButton);
         QCOMPARE(hlaseni.zaznamy.size(), std::size_t{1});
         QCOMPARE(Q(hlaseni.zaznamy[0].text), QStringLiteral("Chcete opravdu kopírovat nastavení regulátorů?"));
+        // Settings only: the targets keep their mode, their readings and their state.
         for (int z = 1; z <= POCET_ZON; ++z) {
             const regulatory& r = m().zona(z);
             const bool kopie = ano && z >= 4 && z <= 6;
             QCOMPARE(r.SP_sus, kopie ? 52.0 : 50.0 + z);
-            QCOMPARE(int(r.REZIM), kopie || z == 2 ? RUCNE : VYPNUTO);
-            QCOMPARE(r.displej_text, std::string(kopie || z == 2 ? "man 240" : ""));
-            QCOMPARE(double(r.T_skutecna), kopie || z == 2 ? 238.5 : 0.0);
+            QCOMPARE(r.P_Gain, kopie || z == 2 ? 7.0 : 0.0);
             QCOMPARE(r.D_zap, kopie || z == 2);
+            QCOMPARE(int(r.REZIM), z == 2 ? RUCNE : VYPNUTO);
+            QCOMPARE(r.displej_text, std::string(z == 2 ? "man 240" : ""));
+            QCOMPARE(double(r.T_skutecna), z == 2 ? 238.5 : 0.0);
+        }
+    }
+
+    // A copy onto a zone over its emergency temperature keeps its safety-time count
+    // (the cut is not postponed), and a zone the machine blocks stays blocked.
+    void kopie_nenese_stav() {
+        zadej("Label30", "3 OK");  // a touch resets the controllers: the state comes after it
+        regulatory& cil = m().zona(3);
+        cil.T_skutecna = 330;
+        cil.cas_nad_havarijni = 100;
+        cil.stav_alarmu = ALARM_HAVARIJNI_TEPLOTA;
+        cil.blokovano = true;
+        m().zona(1).SP_ruc = 200;
+        hlaseni.odpovedi.push_back(true);
+        QTest::mouseClick(prvek("Button5"), Qt::LeftButton);
+        QCOMPARE(cil.SP_ruc, 200.0);
+        QCOMPARE(cil.cas_nad_havarijni, 100.0);
+        QCOMPARE(cil.stav_alarmu, ALARM_HAVARIJNI_TEPLOTA);
+        QVERIFY(cil.blokovano);
+    }
+
+    // A card address that another card holds is refused when it is entered.
+    void adresa_jine_karty_data() {
+        QTest::addColumn<QString>("pole");
+        QTest::addColumn<QString>("klavesy");
+        QTest::addColumn<bool>("hlavni");  // main card enabled at address 9
+        QTest::addColumn<int>("hodnota");   // card 1's address afterwards (starts at 1)
+        QTest::addColumn<QString>("chyba");
+        QTest::newRow("another slot's") << "Label51" << "2 OK" << false << 1 << "ADRESA 2 UŽ POUŽÍVÁ JINÁ KARTA!!!";
+        QTest::newRow("slot 7's") << "Label51" << "7 OK" << false << 1 << "ADRESA 7 UŽ POUŽÍVÁ JINÁ KARTA!!!";
+        QTest::newRow("a free one") << "Label51" << "1 2 OK" << false << 12 << "";
+        QTest::newRow("its own") << "Label51" << "1 OK" << false << 1 << "";
+        QTest::newRow("no card") << "Label51" << "0 OK" << false << 0 << "";
+        QTest::newRow("the enabled main card's") << "Label51" << "9 OK" << true << 1
+                                                 << "ADRESA 9 UŽ POUŽÍVÁ JINÁ KARTA!!!";
+        QTest::newRow("a disabled main card's") << "Label51" << "9 OK" << false << 9 << "";
+    }
+    void adresa_jine_karty() {
+        QFETCH(QString, pole);
+        QFETCH(QString, klavesy);
+        QFETCH(bool, hlavni);
+        QFETCH(int, hodnota);
+        QFETCH(QString, chyba);
+        a().karty_adresa_hlavni = 9;
+        a().karty_povoleni_hlavni = hlavni;
+        zadej(pole.toLatin1().constData(), klavesy);
+        QCOMPARE(int(a().adresa_modulu[1]), hodnota);
+        std::vector<std::string> ocekavane;
+        if (!chyba.isEmpty()) ocekavane.push_back(chyba.toStdString());
+        QCOMPARE(chyby(), ocekavane);
+        // A second slot may be "no card" as well.
+        if (hodnota == 0) {
+            zadej("Label96", "0 OK");
+            QCOMPARE(int(a().adresa_modulu[2]), 0);
+            QVERIFY(chyby().empty());
         }
     }
 

@@ -243,6 +243,9 @@ private slots:
         QCOMPARE(hlaseni.zaznamy[0].druh, std::string("chyba"));
         QCOMPARE(d->popis_formy(2), std::string("chyba"));
         QVERIFY(!soubory.existuje(APLIKACE_INI));
+        // A failed rename changes no caption: the others are not read again.
+        QCOMPARE(d->popis_formy(1), std::string("FORMA2"));
+        QCOMPARE(prvek<QPushButton>("Forma_1")->text(), QStringLiteral("FORMA2"));
     }
 
     // Save mode writes the caption's recipe; an existing one after the question.

@@ -1,7 +1,8 @@
 // Lays out a working directory for the station against the simulated plant:
 // aplikace.ini (ports, addresses, thermocouple type, phases, calibration, demo
 // passwords in stored form) and regulatory/regulatory.ini with a recipe copy
-// forma_demo.ini, written through the station's own settings writers.
+// forma_demo.ini and the recipes KRYT, VIKO and ZATKA on quick buttons 1..3,
+// written through the station's own settings writers.
 //
 //   demo_soubory --adresar DIR --stroj DEVICE --karty DEVICE [--profil bezny|rychly]
 //
@@ -94,6 +95,14 @@ void parametry_zony(regulatory& r, int z, bool rychly) {
     }
 }
 
+// The demo's recipes on quick buttons 1..3: the demo set with its set points moved.
+struct demo_forma {
+    const char* jmeno;
+    double posun_SP;
+};
+constexpr demo_forma DEMO_FORMY[] = {{"KRYT", -20}, {"VIKO", 0}, {"ZATKA", 10}};
+constexpr int POCET_DEMO_FOREM = 3;
+
 bool slozka(const std::string& cesta) {
     if (::mkdir(cesta.c_str(), 0755) == 0 || errno == EEXIST) return true;
     std::fprintf(stderr, "demo_soubory: %s: %s\n", cesta.c_str(), std::strerror(errno));
@@ -119,9 +128,9 @@ int vychozi_soubory(const std::string& adresar, const std::string& export_slozka
         ini.zapis_text("HISTORIE", "export", export_slozka);
         if (!uloz_ini(soubory, cesta_aplikace(a.adresar), ini)) return 1;
     }
-    // A file that is not there reads as every key's default, REZIM 0 included.
+    // Every key's default, REZIM 0 included.
     const std::string slozka_p = slozka_programu(a.adresar);
-    if (!cteni_regulatoru_z_ini(m, soubory, "vychozi.ini")) return 1;
+    vychozi_nastaveni_regulatoru(m);
     for (int z = 1; z <= POCET_ZON; ++z) m.zona(z).REZIM = VYPNUTO;
     if (!zapis_regulatoru_do_ini(m, soubory, hlaseni, "vychozi.ini")) return 1;
     auto obsah = soubory.precti(slozka_p + "/vychozi.ini");
@@ -209,6 +218,18 @@ int main(int argc, char** argv) {
     if (!obsah || !soubory.zapis_nahrazenim(slozka_p + "/regulatory.ini", *obsah)) {
         std::fprintf(stderr, "demo_soubory: cannot write %s/regulatory.ini\n", slozka_p.c_str());
         return 1;
+    }
+    // Three moulds on the first three quick buttons, so that a new user finds named
+    // buttons that load: each a recipe saved and bound the way the notebook does it.
+    for (int k = 1; k <= POCET_DEMO_FOREM; ++k) {
+        const demo_forma& f = DEMO_FORMY[k - 1];
+        for (int z = 1; z <= POCET_ZON; ++z) {
+            parametry_zony(m.zona(z), z, rychly);
+            m.zona(z).SP_ruc += f.posun_SP;
+        }
+        if (!zapis_regulatoru_do_ini(m, soubory, hlaseni, std::string(f.jmeno) + ".INI") ||
+            !prejmenuj_formu(a, soubory, hlaseni, k))
+            return 1;
     }
     std::fprintf(stderr, "demo_soubory: %s ready (profile %s)\n", a.adresar.c_str(), profil.c_str());
     return 0;

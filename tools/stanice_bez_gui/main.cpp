@@ -186,7 +186,7 @@ public:
             vypis_stav(od, po);
         } else if (p == "zapnout" && w.size() == 2 && w[1] == "program") {
             const obsluha o(r_, zdroj_zmeny::servis, 0);
-            if (!zapnout_podle_programu(m, soubory_)) return chyba("the current program cannot be read");
+            if (!zapnout_podle_programu(m, soubory_, hlaseni_)) return chyba("the current program cannot be read");
             vystup("ok");
         } else if (p == "zapnout" && w.size() == 2 && w[1] == "vsechny") {
             const obsluha o(r_, zdroj_zmeny::servis, 0);
