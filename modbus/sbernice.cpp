@@ -198,7 +198,9 @@ void sbernice_modbus::jediny_pokus(int k, uint8_t funkce) {
     karta.stav = 0;
     // At the last attempt's count: a failure gives the request up at once.
     karta.pocet_chyb = POKUSU_NA_DOTAZ - 1;
-    for (;;) {
+    // Nor can a line that never falls silent hold the end of the station.
+    const auto mez = std::chrono::steady_clock::now() + std::chrono::milliseconds(VYPNUTI_NA_RAMEC_MS);
+    while (std::chrono::steady_clock::now() < mez) {
         bool chyba = false;
         try {
             if (transakce_karty(k, funkce)) return;
@@ -209,6 +211,7 @@ void sbernice_modbus::jediny_pokus(int k, uint8_t funkce) {
         if (chyba || karta.stav == 0) return;
         pockej_na_pruchod(karta, false);
     }
+    karta.stav = 0;
 }
 
 void sbernice_modbus::vypni_vystupy(int rozpracovana) {
@@ -216,8 +219,9 @@ void sbernice_modbus::vypni_vystupy(int rozpracovana) {
     // A request already on the line has its reply waited out, unjudged, so that the
     // reply cannot be taken for that of a frame below.
     TModul& r = rozpracovana == HLAVNI_KARTA ? hlavni_ : karty_[static_cast<std::size_t>(rozpracovana)];
+    const auto mez = std::chrono::steady_clock::now() + std::chrono::milliseconds(VYPNUTI_NA_RAMEC_MS);
     try {
-        while (r.stav == 2 || r.stav == 3) {
+        while ((r.stav == 2 || r.stav == 3) && std::chrono::steady_clock::now() < mez) {
             transakce_karty(rozpracovana, FUNKCE_ZAPISU_CIVEK);
             if (r.stav == 2 || r.stav == 3) pockej_na_pruchod(r, false);
         }

@@ -25,6 +25,9 @@ inline constexpr int32_t NEJVYSSI_ADRESA_KARTY = 247;
 // A main card that went this long without a good reply may have dropped its coils on
 // its own communication timeout (about 2 s): they are written again.
 inline constexpr uint32_t OBNOVA_CIVEK_MS = 1500;
+// The heat off at the end gives each frame (its wait for the reply included) at
+// most this long, on the steady clock.
+inline constexpr uint32_t VYPNUTI_NA_RAMEC_MS = 200;
 
 // What the bus takes from the settings at its start: the slots' and the main card's
 // addresses and whether the main card is used. Copied on the main thread, so that
