@@ -109,6 +109,7 @@ TEST_F(Spusteni, NeotevrenyPortZastaviJenSvouLinku) {
         SCOPED_TRACE(p.co);
         hlaseni.zaznamy.clear();
         porty.nedostupne = p.nedostupne;
+        r.euromap.zastav_vlakno();  // its port is then the test's to close
         r.euromap.zavri_port();
         r.restart_komunikace(true);
         r.pockej_na_restart();
