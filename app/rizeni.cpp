@@ -315,17 +315,17 @@ void rizeni::posud_hlavni_kartu(uint32_t ted) {
     stav_hlavni_karty& h = m.hlavni_karta;
     if (!h.povolena) {
         a.porucha_hlavni_karty = false;
+        h.neslysi = false;
         return;
     }
     // Silent: no good reply at all for 5 s.
-    bool neslysi = a.porucha_hlavni_karty && !h.nepotvrzeno_dlouho;
     const uint32_t odpovedi = h.pocet_odpovedi.load_acquire();
     if (odpovedi != h.videno_odpovedi) {
         h.videno_odpovedi = odpovedi;
-        neslysi = false;
+        h.neslysi = false;
     } else if (uplynulo_ms(h.cas_odpovedi, ted) >= HLAVNI_KARTA_TICHA_MS) {
         // Stays until the module answers, also when the tick wraps round meanwhile.
-        neslysi = true;
+        h.neslysi = true;
     }
     // Or the coils it drives are not those the station asks for: 5 s from the first
     // change it has not confirmed (refused, wrongly echoed, unanswered, or lost to
@@ -343,7 +343,7 @@ void rizeni::posud_hlavni_kartu(uint32_t ted) {
         }
         if (uplynulo_ms(h.cas_nepotvrzeni, ted) >= HLAVNI_KARTA_TICHA_MS) h.nepotvrzeno_dlouho = true;
     }
-    a.porucha_hlavni_karty = neslysi || h.nepotvrzeno_dlouho;
+    a.porucha_hlavni_karty = h.neslysi || h.nepotvrzeno_dlouho;
 }
 
 void rizeni::posud_karty(uint32_t ted) {

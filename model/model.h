@@ -78,6 +78,7 @@ struct stav_hlavni_karty {
     sdilene<uint32_t> potvrzene_civky;
     // Main thread only.
     uint32_t videno_odpovedi = 0;      // the count at its last look
+    bool neslysi = false;              // no good reply for 5 s (stays until one comes)
     // Taken at the start of communication with the bus's own copy of the settings,
     // so that the supervision and the polling never disagree about the module.
     bool povolena = false;
