@@ -33,6 +33,14 @@ const char* const ZPRAVA_EUROMAP = " <<Porucha komunikace euromapu";
 const char* const ZPRAVA_HISTORIE = " <<Chyba zapisu historie";
 const char* const ZPRAVA_HLAVNI_KARTA = " <<Porucha komunikace hlavni karty";
 const char* const ZPRAVA_STYKAC = " <<Stykac vypnut po prekroceni bezpecnostniho casu";
+const char* const ZPRAVA_KARTA = " <<Porucha komunikace karty c:";
+const char* const ZPRAVA_STYKAC_KARTA = " <<Stykac vypnut: karta c:";
+const char* const ZPRAVA_STYKAC_KARTA_KONEC = " neodpovida";
+// A silent card with no safety time of its own is cut after this long.
+constexpr int32_t NEJKRATSI_TICHO_KARTY_S = 60;
+
+// `b` is not before `a` on the wrapping 32-bit scale: the later of the two.
+uint32_t pozdeji(uint32_t a, uint32_t b) { return static_cast<int32_t>(b - a) >= 0 ? b : a; }
 
 }  // namespace
 
@@ -40,6 +48,8 @@ rizeni::rizeni(prostredi p)
     : modbus(m, p.cas, p.porty), euromap(m, p.porty), p_(p) {}
 
 rizeni::~rizeni() {
+    // A restart's thread works on the links and the records.
+    if (vlakno_restartu_.joinable()) vlakno_restartu_.join();
     historie_.reset();
     // The threads must never outlive the records they work on.
     modbus.zastav_modbus();
@@ -84,33 +94,113 @@ bool rizeni::spusteni() {
 }
 
 void rizeni::restart_komunikace(bool restart) {
-    TAplikace& a = m.aplikace;
-    if (restart) {
-        a.neni_com_port = false;
-        a.euromap_bezi = false;
+    if (restart_bezi_ || ukonceno_) return;
+    priprav_start(restart);
+    if (!restart) {
+        spust_linky(start_);
+        dokonci_start();
+        return;
+    }
+    restart_bezi_ = true;
+    restart_hotov_ = false;
+    // Off the main thread: the cycle goes on regulating and supervising meanwhile
+    // (the zones of the stopped bus as those of a silent one), and the emergency
+    // cut can act.
+    vlakno_restartu_ = std::thread([this] {
+        modbus.vypni_vystupy_a_zastav();
+        m.aplikace.euromap_bezi = false;
         p_.cas.spi(RESTART_CEKANI_LINKY_MS);
         euromap.zastav_vlakno();
-        modbus.zastav_modbus();
         p_.cas.spi(RESTART_CEKANI_SBERNICE_MS);
-    }
+        spust_linky(start_);
+        restart_hotov_.store_release(true);
+    });
+}
 
-    const std::string E = std::to_string(a.EUROMAP_COM);
-    const std::string R = std::to_string(a.REGULATORY_COM);
-    euromap.nastav_jmeno_portu("COM" + E);
+void rizeni::priprav_start(bool restart) {
+    TAplikace& a = m.aplikace;
+    if (restart) a.neni_com_port = false;
+    start_ = start_komunikace{a.EUROMAP_COM, a.REGULATORY_COM, adresy_sbernice::z_nastaveni(a)};
+    // The supervision takes the main card's enable at the moment the bus takes it
+    // and its address; its counts begin anew.
+    stav_hlavni_karty& h = m.hlavni_karta;
+    const uint32_t ted = p_.cas.tick_ms();
+    h.povolena = a.karty_povoleni_hlavni;
+    h.cas_zmeny_civek = ted;
+    h.cas_videno_potvrzeni = ted;
+    h.nepotvrzeno = false;
+    h.nepotvrzeno_dlouho = false;
+}
 
+void rizeni::spust_linky(start_komunikace& s) {
+    euromap.nastav_jmeno_portu("COM" + std::to_string(s.EUROMAP_COM));
     // The main card's 5 s run from here, also when the bus cannot start (no
     // polling thread runs at this point).
     m.hlavni_karta.cas_odpovedi = p_.cas.tick_ms();
-
+    // Each link on its own: a port that cannot be opened stops only its own link.
     try {
-        if (a.EUROMAP_COM != 0) euromap.otevri_port();
-        if (a.REGULATORY_COM != 0) modbus.spust_modbus("COM" + R);
-        euromap.spust_vlakno();
+        if (s.EUROMAP_COM != 0) euromap.otevri_port();
     } catch (...) {
-        p_.hlaseni.chyba("NENÍ MOŽNOST OTEVŘÍT PORT COM " + R + "  !!! NENÍ MOŽNOST KOMUNIKACE!!!");
-        p_.hlaseni.chyba("NENÍ MOŽNOST OTEVŘÍT PORT COM" + E + "  nebo COM" + R + "  !!! NENÍ MOŽNOST KOMUNIKACE!!!");
-        a.neni_com_port = true;
+        s.linka_selhala = true;
     }
+    try {
+        if (s.REGULATORY_COM != 0) modbus.spust_modbus("COM" + std::to_string(s.REGULATORY_COM), s.adresy);
+    } catch (...) {
+        s.sbernice_selhala = true;
+    }
+    if (!s.linka_selhala) {
+        try {
+            euromap.spust_vlakno();
+        } catch (...) {
+            s.linka_selhala = true;
+        }
+    }
+}
+
+void rizeni::dokonci_start() {
+    const std::string E = std::to_string(start_.EUROMAP_COM);
+    const std::string R = std::to_string(start_.REGULATORY_COM);
+    if (start_.sbernice_selhala && start_.linka_selhala) {
+        hlaseni_startu_.push_back("NENÍ MOŽNOST OTEVŘÍT PORT COM " + R + "  !!! NENÍ MOŽNOST KOMUNIKACE!!!");
+        hlaseni_startu_.push_back("NENÍ MOŽNOST OTEVŘÍT PORT COM" + E + "  nebo COM" + R +
+                                  "  !!! NENÍ MOŽNOST KOMUNIKACE!!!");
+    } else if (start_.sbernice_selhala) {
+        hlaseni_startu_.push_back("NENÍ MOŽNOST OTEVŘÍT PORT COM " + R + "  !!! NENÍ MOŽNOST KOMUNIKACE!!!");
+    } else if (start_.linka_selhala) {
+        hlaseni_startu_.push_back("NENÍ MOŽNOST OTEVŘÍT PORT COM" + E + "  !!! NENÍ MOŽNOST KOMUNIKACE!!!");
+    }
+    if (start_.sbernice_selhala || start_.linka_selhala) m.aplikace.neni_com_port = true;
+    if (!restart_bezi_) {
+        // Start-up shows its boxes at once, as before.
+        std::vector<std::string> texty;
+        texty.swap(hlaseni_startu_);
+        for (const std::string& t : texty) p_.hlaseni.chyba(t);
+    }
+}
+
+void rizeni::dokonci_restart() {
+    if (!restart_bezi_ || !restart_hotov_.load_acquire()) return;
+    if (vlakno_restartu_.joinable()) vlakno_restartu_.join();
+    dokonci_start();
+    restart_bezi_ = false;
+}
+
+bool rizeni::linka_otevrena() const {
+    // The link object belongs to a restart's thread while that runs.
+    return !restart_bezi_ && euromap.port_otevren();
+}
+
+bool rizeni::restart_bezi() {
+    dokonci_restart();
+    std::vector<std::string> texty;
+    texty.swap(hlaseni_startu_);
+    for (const std::string& t : texty) p_.hlaseni.chyba(t);
+    return restart_bezi_;
+}
+
+void rizeni::pockej_na_restart() {
+    if (vlakno_restartu_.joinable()) vlakno_restartu_.join();
+    restart_bezi();
 }
 
 void rizeni::inicializace_promennych() {
@@ -152,7 +242,10 @@ void rizeni::casovace() {
 }
 
 void rizeni::Po_sekunde() {
+    // The shutdown has begun: no pass may hand the bus a power any more.
+    if (ukonceno_) return;
     TAplikace& a = m.aplikace;
+    dokonci_restart();
     casovace();
     a.sekundy_od_chod += 1;
 
@@ -184,6 +277,7 @@ void rizeni::Po_sekunde() {
     const uint32_t ted = p_.cas.tick_ms();
     posud_hlavni_kartu(ted);
     if (a.porucha_hlavni_karty) a.stavovy_text += ZPRAVA_HLAVNI_KARTA;
+    posud_karty(ted);
     a.stavovy_text += zpravy_srovnavacich_teplot(m, ted);
     for (int z = 1; z <= POCET_ZON; ++z) {
         // A silent main card holds every zone at 0 % within the zone's own pass.
@@ -191,16 +285,16 @@ void rizeni::Po_sekunde() {
         p_.obr.zobraz_zonu(z, aktualizace_zony(a, m.zona(z)));
     }
     dokonci_pruchod(m);
-    nastav_stykac();
+    nastav_stykac(ted);
 
-    if (a.porucha_euromap && euromap.port_otevren()) {
+    if (a.porucha_euromap && linka_otevrena()) {
         a.stavovy_text += ZPRAVA_EUROMAP;
         for (regulatory& zona : m.zony) zona.povoleno_strojem = false;
         for (auto& povoleni : a.povoleni_skupin) povoleni = false;
     }
 
     if (historie_) {
-        historie_->po_sekunde(m, euromap.port_otevren());
+        historie_->po_sekunde(m, linka_otevrena());
         if (historie_->v_poruse()) a.stavovy_text += ZPRAVA_HISTORIE;
     }
 
@@ -212,27 +306,77 @@ void rizeni::spust_historii(uint32_t perioda_potvrzeni_ms) {
     if (historie_) return;
     historie_ = std::make_unique<historie>(cti_nastaveni_historie(p_.soubory, m.aplikace.adresar), p_.cas,
                                            perioda_potvrzeni_ms);
-    historie_->spusteni(m, euromap.port_otevren());
+    historie_->spusteni(m, linka_otevrena());
 }
 
 void rizeni::posud_hlavni_kartu(uint32_t ted) {
     TAplikace& a = m.aplikace;
     stav_hlavni_karty& h = m.hlavni_karta;
-    if (!a.karty_povoleni_hlavni) {
+    if (!h.povolena) {
         a.porucha_hlavni_karty = false;
+        h.neslysi = false;
         return;
     }
+    // Silent: no good reply at all for 5 s.
     const uint32_t odpovedi = h.pocet_odpovedi.load_acquire();
     if (odpovedi != h.videno_odpovedi) {
         h.videno_odpovedi = odpovedi;
-        a.porucha_hlavni_karty = false;
+        h.neslysi = false;
     } else if (uplynulo_ms(h.cas_odpovedi, ted) >= HLAVNI_KARTA_TICHA_MS) {
         // Stays until the module answers, also when the tick wraps round meanwhile.
-        a.porucha_hlavni_karty = true;
+        h.neslysi = true;
+    }
+    // Or the coils it drives are not those the station asks for: 5 s from the first
+    // change it has not confirmed (refused, wrongly echoed, unanswered, or lost to
+    // its own timeout). Reads, however good, confirm no coil.
+    const uint32_t potvrzene = h.potvrzene_civky.load_acquire();
+    if ((potvrzene & CIVKY_DRZI) && (potvrzene & 0xFFu) == h.civky) {
+        h.nepotvrzeno = false;
+        h.nepotvrzeno_dlouho = false;
+        h.cas_videno_potvrzeni = ted;
+    } else {
+        if (!h.nepotvrzeno) {
+            // Since the image changed, or else since the module was last seen holding it.
+            h.nepotvrzeno = true;
+            h.cas_nepotvrzeni = pozdeji(h.cas_videno_potvrzeni, h.cas_zmeny_civek);
+        }
+        if (uplynulo_ms(h.cas_nepotvrzeni, ted) >= HLAVNI_KARTA_TICHA_MS) h.nepotvrzeno_dlouho = true;
+    }
+    a.porucha_hlavni_karty = h.neslysi || h.nepotvrzeno_dlouho;
+}
+
+void rizeni::posud_karty(uint32_t ted) {
+    TAplikace& a = m.aplikace;
+    for (int k = 0; k < POCET_KARET; ++k) {
+        cerstvost_karty& c = m.karty[k];
+        // Silent: polled while the bus runs, heard at some time, and no decoded read
+        // for 5 s (since this start of the bus, when it has not been heard since).
+        bool mlci = false;
+        if (m.sbernice_bezi && c.obsluhovana && c.odpovedela) {
+            mlci = c.precteno.load_acquire() ? !karta_cerstva(m, k, ted)
+                                             : uplynulo_ms(m.cas_startu_sbernice, ted) > KARTA_CERSTVA_MS;
+        }
+        if (mlci) a.stavovy_text += ZPRAVA_KARTA + std::to_string(k + 1);
+        // The card switches its last acknowledged patterns on by itself, unsupervised:
+        // past the safety time of its zones the contactor takes the mains from it.
+        // A stopped bus (a restart) neither counts nor forgives.
+        if (!m.vykony[k].topi || (m.sbernice_bezi && !mlci)) {
+            c.sekund_ticha_s_vykonem = 0;
+            continue;
+        }
+        if (!mlci) continue;
+        c.sekund_ticha_s_vykonem += 1;
+        double nejkratsi_min = 0;
+        for (int j = 0; j < ZON_NA_KARTU; ++j) {
+            const double t = m.zona(zona_karty(k, j)).Bezpecnostni_cas_ALL;
+            if (j == 0 || t < nejkratsi_min) nejkratsi_min = t;
+        }
+        const double mez_s = nejkratsi_min > 0 ? nejkratsi_min * 60.0 : NEJKRATSI_TICHO_KARTY_S;
+        if (a.STYKACU && c.sekund_ticha_s_vykonem > mez_s) a.stykac_vypnut_kartami |= static_cast<uint8_t>(1u << k);
     }
 }
 
-void rizeni::nastav_stykac() {
+void rizeni::nastav_stykac(uint32_t ted) {
     TAplikace& a = m.aplikace;
     // A safety-time cut holds until an operator switches zones on: a stuck output
     // would otherwise cycle the contactor around the emergency temperature.
@@ -241,17 +385,36 @@ void rizeni::nastav_stykac() {
         zapnuto_obsluhou = zapnuto_obsluhou || zona.zapnuto_obsluhou;
         zona.zapnuto_obsluhou = false;
     }
-    if (zapnuto_obsluhou) a.stykac_zablokovan = false;
+    if (zapnuto_obsluhou) {
+        a.stykac_zablokovan = false;
+        a.stykac_vypnut_kartami = 0;
+        // A card still silent has its time counted again from the release.
+        for (cerstvost_karty& c : m.karty) c.sekund_ticha_s_vykonem = 0;
+    }
     if (a.STYKACU && a.prekrocen_cas_havarie) a.stykac_zablokovan = true;
-    a.stykac = a.STYKACU && !a.prekrocen_cas_havarie && a.nejaka_zona_zapnuta && !a.stykac_zablokovan;
+    a.stykac = a.STYKACU && !a.prekrocen_cas_havarie && a.nejaka_zona_zapnuta && !a.stykac_zablokovan &&
+               a.stykac_vypnut_kartami == 0;
     if (a.stykac_zablokovan) a.stavovy_text += ZPRAVA_STYKAC;
-    m.hlavni_karta.civky = civky_vystupu(a);
+    for (int k = 0; k < POCET_KARET; ++k)
+        if (a.stykac_vypnut_kartami & (1u << k))
+            a.stavovy_text += ZPRAVA_STYKAC_KARTA + std::to_string(k + 1) + ZPRAVA_STYKAC_KARTA_KONEC;
+    stav_hlavni_karty& h = m.hlavni_karta;
+    const uint8_t civky = civky_vystupu(a);
+    if (civky != h.civky) h.cas_zmeny_civek = ted;
+    h.civky = civky;
 
     vstupy_vystupy v;
     for (int n = 1; n <= 8; ++n) v.vstupy[static_cast<std::size_t>(n - 1)] = a.vstupy[n];
     v.stykac = a.stykac;
     v.vystup = a.vystup;
     v.ventilator = a.Ventilator && a.stykac;
+    if (h.povolena) {
+        // What the module confirmed it switches, not what is asked of it.
+        const vystupy_civek potvrzene = vystupy_z_civek(a, static_cast<uint8_t>(h.potvrzene_civky.load_acquire()));
+        v.stykac = potvrzene.stykac;
+        v.vystup = potvrzene.vystup;
+        v.ventilator = potvrzene.ventilator;
+    }
     p_.obr.zobraz_vstupy_vystupy(v);
 }
 
@@ -279,11 +442,16 @@ void rizeni::rozhodni_o_suseni() {
 
 void rizeni::ukonceni() {
     if (ukonceno_) return;
+    // A restart under way owns the links until it ends (its boxes go unshown).
+    if (vlakno_restartu_.joinable()) vlakno_restartu_.join();
+    dokonci_restart();
     ukonceno_ = true;
+    // The heat off first: every card and the contactor would otherwise go on with
+    // what they were last told until their own timeouts, if they have any.
+    modbus.vypni_vystupy_a_zastav();
     if (historie_) historie_->ukonceni();
     m.aplikace.euromap_bezi = false;
     p_.cas.spi(UKONCENI_CEKANI_MS);
-    modbus.zastav_modbus();
     euromap.zastav_vlakno();
     euromap.zavri_port();
 }

@@ -4,6 +4,8 @@
 // each own one instance and drive it from their one-second timer.
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "model/model.h"
 #include "app/obrazovka.h"
@@ -46,13 +48,25 @@ public:
     // False when a settings file was missing: the program is to end once start-up
     // has run to its end.
     bool spusteni();
+    // Start-up's start of the two links (false), on the calling thread; or the
+    // notebook's restart (true), which runs on a thread of its own while the cycle
+    // goes on: the heat off and the bus stopped, the link stopped, the waits, then
+    // both links started again. A restart asked for while one runs is not started.
+    // Each link starts whether or not the other's port opens.
     void restart_komunikace(bool restart);
+    // Whether a restart runs. A restart whose thread is through is ended here (its
+    // failure boxes are shown here, so not from within the cycle); the programs
+    // call it after each cycle, the notebook while it waits.
+    bool restart_bezi();
+    // Waits until a running restart has ended, then ends it as above.
+    void pockej_na_restart();
     void inicializace_promennych();
     void Po_sekunde();
     void casovace();
     void povol_automat();
     void klik_chod();
-    // Shutdown order; no file is written.
+    // Shutdown order: a running restart is waited for; the cycle makes no further
+    // pass; the heat off and the bus stopped; then the link. No file is written.
     void ukonceni();
 
     bool ukoncit_program() const { return ukoncit_; }
@@ -68,14 +82,33 @@ public:
     linka_euromap euromap;
 
 private:
+    // One start of the two links, with the settings copied on the main thread.
+    struct start_komunikace {
+        int32_t EUROMAP_COM = 0;
+        int32_t REGULATORY_COM = 0;
+        adresy_sbernice adresy;
+        bool linka_selhala = false;
+        bool sbernice_selhala = false;
+    };
+    void priprav_start(bool restart);
+    void spust_linky(start_komunikace& s);
+    void dokonci_start();
+    void dokonci_restart();
+    bool linka_otevrena() const;
     void rozhodni_o_suseni();
     void posud_hlavni_kartu(uint32_t ted);
-    void nastav_stykac();
+    void posud_karty(uint32_t ted);
+    void nastav_stykac(uint32_t ted);
 
     prostredi p_;
     std::unique_ptr<historie> historie_;
     bool ukoncit_ = false;
     bool ukonceno_ = false;
+    start_komunikace start_;
+    std::thread vlakno_restartu_;
+    bool restart_bezi_ = false;
+    sdilene<bool> restart_hotov_;
+    std::vector<std::string> hlaseni_startu_;  // boxes of the last start, not yet shown
 };
 
 }  // namespace stanice

@@ -31,12 +31,14 @@ bool odpoved_civek_platna(uint8_t adresa, std::span<const uint8_t> odpoved) {
     return crc_sedi(odpoved);
 }
 
-uint8_t civky_vystupu(const TAplikace& a) {
-    const bool hodnoty[] = {a.stykac, a.vystup, a.Ventilator && a.stykac};
+namespace {
+
+// The coil bit of each output in the order contactor, ready, fan; 0 for none.
+std::array<uint8_t, 3> bity_vystupu(const TAplikace& a) {
     const int32_t cisla[] = {a.PRIRADENI_Stykac, a.PRIRADENI_Vystup, a.PRIRADENI_Ventilator};
-    uint8_t civky = 0;
+    std::array<uint8_t, 3> bity{};
     uint8_t obsazene = 0;
-    for (int i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < bity.size(); ++i) {
         const int32_t n = cisla[i];
         if (n < 1 || n > POCET_CIVEK) continue;
         const auto bit = static_cast<uint8_t>(1u << (n - 1));
@@ -44,9 +46,25 @@ uint8_t civky_vystupu(const TAplikace& a) {
         // one coil; the later one drives nothing.
         if (obsazene & bit) continue;
         obsazene |= bit;
-        if (hodnoty[i]) civky |= bit;
+        bity[i] = bit;
     }
+    return bity;
+}
+
+}  // namespace
+
+uint8_t civky_vystupu(const TAplikace& a) {
+    const bool hodnoty[] = {a.stykac, a.vystup, a.Ventilator && a.stykac};
+    const auto bity = bity_vystupu(a);
+    uint8_t civky = 0;
+    for (std::size_t i = 0; i < bity.size(); ++i)
+        if (hodnoty[i]) civky |= bity[i];
     return civky;
+}
+
+vystupy_civek vystupy_z_civek(const TAplikace& a, uint8_t civky) {
+    const auto bity = bity_vystupu(a);
+    return {(civky & bity[0]) != 0, (civky & bity[1]) != 0, (civky & bity[2]) != 0};
 }
 
 }  // namespace stanice

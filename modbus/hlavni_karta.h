@@ -38,6 +38,15 @@ bool odpoved_civek_platna(uint8_t adresa, std::span<const uint8_t> odpoved);
 // number outside 1..8, or equal to an earlier one in that order, drives no coil.
 uint8_t civky_vystupu(const TAplikace& a);
 
+// The three outputs as a coil image has them, by the same numbering (an output
+// without a coil of its own reads as off).
+struct vystupy_civek {
+    bool stykac = false;
+    bool vystup = false;
+    bool ventilator = false;
+};
+vystupy_civek vystupy_z_civek(const TAplikace& a, uint8_t civky);
+
 // Cycle's verdict on the module after this many ms without a good reply.
 inline constexpr uint32_t HLAVNI_KARTA_TICHA_MS = 5000;
 

@@ -82,6 +82,12 @@ bool odpoved_platna(const TModul& karta, std::span<const uint8_t> odpoved) {
     return crc_sedi(odpoved);
 }
 
+bool zapis_potvrzen(std::span<const uint8_t> odpoved) {
+    if (odpoved.size() != DELKA_ODPOVEDI_ZAPISU) return false;
+    return odpoved[1] == FUNKCE_ZAPISU && odpoved[2] == 0x00 && odpoved[3] == 0x00 && odpoved[4] == 0x00 &&
+           odpoved[5] == 0x0B;
+}
+
 bool zpracuj_odpoved_cteni(TModul& karta, std::span<const uint8_t> odpoved) {
     if (odpoved.size() < MIN_DELKA_DEKODOVANI) return false;
     for (std::size_t j = 0; j < karta.surove_hodnoty.size(); ++j)

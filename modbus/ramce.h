@@ -58,6 +58,11 @@ std::array<uint8_t, DELKA_DOTAZU_ZAPISU> sestav_dotaz_zapisu(const TModul& karta
 // and byte count are not looked at, so an exception reply counts as valid.
 bool odpoved_platna(const TModul& karta, std::span<const uint8_t> odpoved);
 
+// Whether a valid reply to a write is the card's echo of it (function 16, start 0,
+// 11 registers): only that acknowledges the patterns. An exception reply still
+// ends the write.
+bool zapis_potvrzen(std::span<const uint8_t> odpoved);
+
 // Decodes a valid read reply into the card record. A reply shorter than 49 bytes
 // (an exception reply) leaves the record as it is and gives false. A negative
 // measurement channel reading has no root and counts as 0.

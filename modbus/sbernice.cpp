@@ -40,19 +40,31 @@ constexpr std::chrono::nanoseconds doba_bajtu() { return std::chrono::nanosecond
 
 }  // namespace
 
+adresy_sbernice adresy_sbernice::z_nastaveni(const TAplikace& a) {
+    adresy_sbernice v;
+    for (int k = 0; k < POCET_KARET; ++k) v.modulu[static_cast<std::size_t>(k)] = a.adresa_modulu[k + 1];
+    v.hlavni = a.karty_adresa_hlavni;
+    v.hlavni_povolena = a.karty_povoleni_hlavni;
+    return v;
+}
+
 sbernice_modbus::sbernice_modbus(model& m, hodiny& h, tovarna_portu& porty) : m_(m), h_(h), porty_(porty) {}
 
 sbernice_modbus::~sbernice_modbus() { zastav_modbus(); }
 
-void sbernice_modbus::spust_modbus(const std::string& port) {
+void sbernice_modbus::spust_modbus(const std::string& port) { spust_modbus(port, adresy_sbernice::z_nastaveni(m_.aplikace)); }
+
+void sbernice_modbus::spust_modbus(const std::string& port, const adresy_sbernice& adresy) {
     // Only one thread may ever use the port and the card table.
     zastav_modbus();
     if (!otevri_port_modbus(port)) return;
-    inicializace_karet();
+    inicializace_karet(adresy);
     for (cerstvost_karty& k : m_.karty) k.precteno = false;
     pocet_obehu_ = 0;
     cpu_vlakna_ns_ = 0;
+    vypnout_vystupy_ = false;
     modbus_bezi_ = true;
+    m_.cas_startu_sbernice = h_.tick_ms();
     m_.sbernice_bezi = true;
     try {
         vlakno_ = std::thread(&sbernice_modbus::Tkomunikace_modbus, this);
@@ -61,6 +73,14 @@ void sbernice_modbus::spust_modbus(const std::string& port) {
         m_.sbernice_bezi = false;
         throw;
     }
+}
+
+void sbernice_modbus::vypni_vystupy_a_zastav() {
+    if (vlakno_.joinable()) {
+        vypnout_vystupy_ = true;
+        modbus_bezi_.store_release(false);  // the thread that sees it stopped sees the request too
+    }
+    zastav_modbus();
 }
 
 void sbernice_modbus::zastav_modbus() {
@@ -80,18 +100,19 @@ bool sbernice_modbus::otevri_port_modbus(const std::string& port) {
     return port_modbus_->pripojen();
 }
 
-void sbernice_modbus::inicializace_karet() {
-    const TAplikace& a = m_.aplikace;
+void sbernice_modbus::inicializace_karet(const adresy_sbernice& adresy) {
     for (int k = 0; k < POCET_KARET; ++k) {
         TModul& karta = karty_[static_cast<std::size_t>(k)];
         // A slot whose address no card can have, or that an earlier slot already
         // has, is not polled at all: a write to it would reach no card, every card,
         // or a card that another group's patterns also reach.
-        const int32_t adresa = a.adresa_modulu[k + 1];
+        const int32_t adresa = adresy.modulu[static_cast<std::size_t>(k)];
         bool obsluhovana = adresa_karty_platna(adresa);
         for (int drivejsi = 0; drivejsi < k && obsluhovana; ++drivejsi)
-            obsluhovana = !obsluhovana_[static_cast<std::size_t>(drivejsi)] || a.adresa_modulu[drivejsi + 1] != adresa;
+            obsluhovana = !obsluhovana_[static_cast<std::size_t>(drivejsi)] ||
+                          adresy.modulu[static_cast<std::size_t>(drivejsi)] != adresa;
         obsluhovana_[static_cast<std::size_t>(k)] = obsluhovana;
+        m_.karty[k].obsluhovana = obsluhovana;
         karta.adresa = obsluhovana ? static_cast<uint8_t>(adresa) : 0;
         // An exchange cut short by an earlier stop is not continued on a new port.
         karta.stav = 0;
@@ -102,16 +123,18 @@ void sbernice_modbus::inicializace_karet() {
 
     // A main card at a card slot's address would take that card's frames (and the
     // card its coil writes): it is not polled, and the cycle reports it silent.
-    const int32_t adresa_hlavni = a.karty_adresa_hlavni;
-    hlavni_pouzita_ = a.karty_povoleni_hlavni && adresa_karty_platna(adresa_hlavni);
+    const int32_t adresa_hlavni = adresy.hlavni;
+    hlavni_pouzita_ = adresy.hlavni_povolena && adresa_karty_platna(adresa_hlavni);
     for (int k = 0; k < POCET_KARET && hlavni_pouzita_; ++k)
-        hlavni_pouzita_ = !obsluhovana_[static_cast<std::size_t>(k)] || a.adresa_modulu[k + 1] != adresa_hlavni;
+        hlavni_pouzita_ =
+            !obsluhovana_[static_cast<std::size_t>(k)] || adresy.modulu[static_cast<std::size_t>(k)] != adresa_hlavni;
     hlavni_ = TModul{};
     hlavni_.adresa = hlavni_pouzita_ ? static_cast<uint8_t>(adresa_hlavni) : 0;
     hlavni_funkce_ = hlavni_pouzita_ ? FUNKCE_CTENI_VSTUPU : 0;
     civky_zname_ = false;
     hlavni_odpovida_ = false;
     cas_dobre_odpovedi_ = h_.tick_ms();
+    zverejni_civky();
 
     karty_[0].registr_9 = 3;
     nastav(karty_[0].kalibrace[0], KONST_PRVNI_KARTY, 0.0, 1.0);
@@ -167,6 +190,57 @@ void sbernice_modbus::Tkomunikace_modbus() {
         else
             pockej_na_pruchod(karty_[static_cast<std::size_t>(k)], chyba);
     }
+    if (!modbus_bezi_.load_acquire() && vypnout_vystupy_) vypni_vystupy(hlavni_funkce_ != 0 ? HLAVNI_KARTA : k);
+}
+
+void sbernice_modbus::jediny_pokus(int k, uint8_t funkce) {
+    TModul& karta = k == HLAVNI_KARTA ? hlavni_ : karty_[static_cast<std::size_t>(k)];
+    karta.stav = 0;
+    // At the last attempt's count: a failure gives the request up at once.
+    karta.pocet_chyb = POKUSU_NA_DOTAZ - 1;
+    // Nor can a line that never falls silent hold the end of the station.
+    const auto mez = std::chrono::steady_clock::now() + std::chrono::milliseconds(VYPNUTI_NA_RAMEC_MS);
+    while (std::chrono::steady_clock::now() < mez) {
+        bool chyba = false;
+        try {
+            if (transakce_karty(k, funkce)) return;
+        } catch (...) {
+            // A port that fails now will not carry the frame: on to the next one.
+            chyba = true;
+        }
+        if (chyba || karta.stav == 0) return;
+        pockej_na_pruchod(karta, false);
+    }
+    karta.stav = 0;
+}
+
+void sbernice_modbus::vypni_vystupy(int rozpracovana) {
+    vypinani_ = true;
+    // A request already on the line has its reply waited out, unjudged, so that the
+    // reply cannot be taken for that of a frame below.
+    TModul& r = rozpracovana == HLAVNI_KARTA ? hlavni_ : karty_[static_cast<std::size_t>(rozpracovana)];
+    const auto mez = std::chrono::steady_clock::now() + std::chrono::milliseconds(VYPNUTI_NA_RAMEC_MS);
+    try {
+        while ((r.stav == 2 || r.stav == 3) && std::chrono::steady_clock::now() < mez) {
+            transakce_karty(rozpracovana, FUNKCE_ZAPISU_CIVEK);
+            if (r.stav == 2 || r.stav == 3) pockej_na_pruchod(r, false);
+        }
+    } catch (...) {
+    }
+    r.stav = 0;
+    // The contactor first: one frame takes the mains from every heater.
+    if (hlavni_pouzita_) jediny_pokus(HLAVNI_KARTA, FUNKCE_ZAPISU_CIVEK);
+    const pulvlna& nula = m_.aplikace.pulvlny[0];
+    for (int k = 0; k < POCET_KARET; ++k) {
+        if (!obsluhovana_[static_cast<std::size_t>(k)]) continue;
+        TModul& karta = karty_[static_cast<std::size_t>(k)];
+        for (uint16_t& vzor : karta.vzory) vzor = static_cast<uint16_t>(nula.zapnuto << 8 | nula.vypnuto);
+        vzory_topi_[static_cast<std::size_t>(k)] = nula.zapnuto != 0;
+        // No zone pass's powers: the acknowledgement changes only what the card heats with.
+        pruchod_vzoru_[static_cast<std::size_t>(k)] = m_.vykony[k].zapsany_pruchod;
+        jediny_pokus(k, FUNKCE_ZAPISU);
+    }
+    vypinani_ = false;
 }
 
 int sbernice_modbus::dalsi_obsluhovana(int k) const {
@@ -253,7 +327,7 @@ bool sbernice_modbus::transakce_karty(int k, uint8_t funkce) {
                 auto dotaz = sestav_dotaz_vstupu(karta.adresa);
                 vysilaci_.assign(dotaz.begin(), dotaz.end());
             } else {
-                civky_v_zapisu_ = m_.hlavni_karta.civky;
+                civky_v_zapisu_ = vypinani_ ? uint8_t{0} : m_.hlavni_karta.civky.load();
                 auto dotaz = sestav_zapis_civek(karta.adresa, civky_v_zapisu_);
                 vysilaci_.assign(dotaz.begin(), dotaz.end());
             }
@@ -288,7 +362,8 @@ bool sbernice_modbus::transakce_karty(int k, uint8_t funkce) {
             karta.stav = 0;
             cteni_dekodovano_ = false;
             if (prijmi_odpoved(karta, funkce)) {
-                if (funkce == FUNKCE_ZAPISU) potvrd_vykony(k);
+                // An exception reply ends the write, but the card has not taken the patterns.
+                if (funkce == FUNKCE_ZAPISU && zapis_potvrzen(prijimaci_)) potvrd_vykony(k);
                 karta.pocet_chyb = 0;
                 return true;
             }
@@ -299,6 +374,7 @@ bool sbernice_modbus::transakce_karty(int k, uint8_t funkce) {
                     // Its coils may have fallen on its own timeout meanwhile.
                     hlavni_odpovida_ = false;
                     civky_zname_ = false;
+                    zverejni_civky();
                 }
                 return true;
             }
@@ -333,6 +409,7 @@ bool sbernice_modbus::prijmi_odpoved(TModul& karta, uint8_t funkce) {
         zapsane_civky_ = civky_v_zapisu_;
         civky_zname_ = true;
     }
+    zverejni_civky();
     hlavni_odpovida_ = true;
     h.cas_odpovedi = ted;
     h.pocet_odpovedi.store_release(h.pocet_odpovedi.load() + 1);
@@ -378,10 +455,16 @@ void sbernice_modbus::prepocet_hodnot_karty(int k, bool nove_cteni) {
     // Last, so that whoever sees the marks also sees all of the above.
     c.cas_cteni.store_release(ted);
     c.precteno.store_release(true);
+    c.odpovedela = true;
+}
+
+void sbernice_modbus::zverejni_civky() {
+    m_.hlavni_karta.potvrzene_civky.store_release(zapsane_civky_ | (civky_zname_ ? CIVKY_DRZI : 0u));
 }
 
 void sbernice_modbus::potvrd_vykony(int k) {
     vykony_karty& v = m_.vykony[k];
+    v.topi = vzory_topi_[static_cast<std::size_t>(k)];
     const uint32_t pruchod = pruchod_vzoru_[static_cast<std::size_t>(k)];
     if (v.zapsany_pruchod == pruchod) return;
     v.cas_zapisu = h_.tick_ms();
@@ -393,13 +476,16 @@ void sbernice_modbus::nastav_vzory_karty(int k) {
     TModul& karta = karty_[static_cast<std::size_t>(k)];
     // Taken before the powers: they are then at least those of this pass.
     pruchod_vzoru_[static_cast<std::size_t>(k)] = m_.cislo_pruchodu.load_acquire();
+    bool topi = false;
     for (int j = 0; j < ZON_NA_KARTU; ++j) {
         // The table has an entry for every whole percent; a power outside 0..100
         // takes the nearest one rather than reading past the table.
         const int32_t p = std::clamp<int32_t>(m_.zona(zona_karty(k, j)).P_vystup, 0, 100);
         const pulvlna& vzor = a.pulvlny[static_cast<std::size_t>(p)];
         karta.vzory[static_cast<std::size_t>(j)] = static_cast<uint16_t>(vzor.zapnuto << 8 | vzor.vypnuto);
+        topi = topi || vzor.zapnuto != 0;
     }
+    vzory_topi_[static_cast<std::size_t>(k)] = topi;
 }
 
 }  // namespace stanice

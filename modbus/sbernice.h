@@ -25,6 +25,20 @@ inline constexpr int32_t NEJVYSSI_ADRESA_KARTY = 247;
 // A main card that went this long without a good reply may have dropped its coils on
 // its own communication timeout (about 2 s): they are written again.
 inline constexpr uint32_t OBNOVA_CIVEK_MS = 1500;
+// The heat off at the end gives each frame (its wait for the reply included) at
+// most this long, on the steady clock.
+inline constexpr uint32_t VYPNUTI_NA_RAMEC_MS = 200;
+
+// What the bus takes from the settings at its start: the slots' and the main card's
+// addresses and whether the main card is used. Copied on the main thread, so that
+// a start on another thread never reads what the notebook may be changing.
+struct adresy_sbernice {
+    std::array<int32_t, POCET_KARET> modulu{};
+    int32_t hlavni = 0;
+    bool hlavni_povolena = false;
+
+    static adresy_sbernice z_nastaveni(const TAplikace& a);
+};
 
 class sbernice_modbus {
 public:
@@ -40,8 +54,13 @@ public:
     // A port that cannot be opened throws chyba_portu; no thread is started.
     // A thread still running from an earlier start is ended first.
     void spust_modbus(const std::string& port);
+    void spust_modbus(const std::string& port, const adresy_sbernice& adresy);
     // Ends the polling thread, then closes the port. Safe to call when stopped.
     void zastav_modbus();
+    // The heat off, then the stop: the polling thread lets a request still on the
+    // line have its reply, writes all coils of the main card off and 0 % to every
+    // polled card, one attempt each, and ends; then the port closes.
+    void vypni_vystupy_a_zastav();
     bool bezi() const;
 
     // Cold junction of the last decoded read of card index 0, °C.
@@ -57,7 +76,7 @@ public:
 
 private:
     bool otevri_port_modbus(const std::string& port);
-    void inicializace_karet();
+    void inicializace_karet(const adresy_sbernice& adresy);
     void Tkomunikace_modbus();
     int dalsi_obsluhovana(int k) const;
     // k: a card index, or HLAVNI_KARTA for the main card's exchange.
@@ -68,6 +87,10 @@ private:
     void prepocet_hodnot_karty(int k, bool nove_cteni);
     void nastav_vzory_karty(int k);
     void potvrd_vykony(int k);
+    void zverejni_civky();
+    // One attempt of a request, to its end; for the heat off.
+    void jediny_pokus(int k, uint8_t funkce);
+    void vypni_vystupy(int k);
     // The wait after a pass, until the next step can find something new.
     void pockej_na_pruchod(const TModul& karta, bool chyba);
 
@@ -77,6 +100,7 @@ private:
     std::unique_ptr<seriovy_port> port_modbus_;
     std::thread vlakno_;
     sdilene<bool> modbus_bezi_;
+    sdilene<bool> vypnout_vystupy_;  // the thread's end sends the heat off first
     sdilene<double> teplota_studeneho_konce_;
     sdilene<uint32_t> pocet_obehu_;
     sdilene<int64_t> cpu_vlakna_ns_;
@@ -93,7 +117,8 @@ private:
     TModul hlavni_{};                 // its address and exchange state
     bool hlavni_pouzita_ = false;
     uint8_t hlavni_funkce_ = 0;       // its exchange under way: 0, function 2 or 15
-    uint8_t civky_v_zapisu_ = 0;      // the image the running write carries
+    uint8_t civky_v_zapisu_ = 0;
+    bool vypinani_ = false;           // the heat off runs: the coil write carries 0      // the image the running write carries
     uint8_t zapsane_civky_ = 0;
     bool civky_zname_ = false;        // the module holds zapsane_civky_ as far as is known
     bool hlavni_odpovida_ = false;    // its last exchange ended with a good reply
@@ -101,6 +126,7 @@ private:
     std::vector<uint8_t> vysilaci_;
     std::vector<uint8_t> prijimaci_;
     std::array<uint32_t, POCET_KARET> pruchod_vzoru_{};  // zone pass of the patterns being written
+    std::array<bool, POCET_KARET> vzory_topi_{};         // the patterns being written switch a zone on
     std::array<uint32_t, POCET_KARET> cas_dotazu_{};     // tick the last read request went out
     uint8_t stav_pred_ = 0;  // the card's state after the pass before
 };

@@ -109,6 +109,9 @@ struct TAplikace {
     bool vystup = false;
     // A safety-time cut holds the contactor dropped until an operator switches zones on.
     bool stykac_zablokovan = false;
+    // Likewise, a card that stayed silent past its safety time with its zones
+    // switched on (bit k for card index k).
+    uint8_t stykac_vypnut_kartami = 0;
     // The main card is used and has not answered for 5 s: every zone is held at 0 %.
     bool porucha_hlavni_karty = false;
 

@@ -31,11 +31,19 @@ struct cerstvost_karty {
     // That read's zones had no usable junction at all (their own faulty and card
     // 0's not valid): their T_surova were left as they were and vouch for nothing.
     sdilene<bool> bez_srovnavaci_teploty;
+    // Set at each start of the bus: the slot has a card of its own and is polled.
+    sdilene<bool> obsluhovana;
+    // A read reply was decoded at some time since the program started (never
+    // cleared): a polled card that answered once and no longer does is silent.
+    sdilene<bool> odpovedela;
     // Main thread only: the read last judged and whether it was found too old. A
     // read once too old stays too old, also when the 32-bit tick has wrapped round
     // to near it again, until the card delivers a new one.
     uint32_t posouzene_cteni = 0;
     bool zastarale = false;
+    // Main thread only: seconds the card has been silent while its last acknowledged
+    // patterns switched a zone on.
+    int32_t sekund_ticha_s_vykonem = 0;
 };
 
 // Written by the card polling thread: which zone pass's powers the card has taken
@@ -46,18 +54,39 @@ struct vykony_karty {
     sdilene<uint32_t> zapsany_pruchod;  // the zone pass whose powers the card acknowledged last
     sdilene<uint32_t> cas_zapisu;       // tick of the first acknowledgement of that pass's powers
     sdilene<uint32_t> cas_mereni;       // tick of the request of the card's last decoded read
+    // The last patterns the card acknowledged switch some zone on: a card that falls
+    // silent goes on switching them by itself. Never cleared but by an acknowledged
+    // write of patterns that switch nothing.
+    sdilene<bool> topi;
 };
+
+// `potvrzene_civky` with this bit: the module still holds that image as far as the
+// bus knows (its last exchange went well, within the time its own timeout allows).
+inline constexpr uint32_t CIVKY_DRZI = 0x100;
 
 // The main card (digital I/O module). The main thread publishes the coil image; the
 // polling thread stores the input image into `vstupy` and the tick of the reply,
 // then counts the good reply with release order, so whoever sees the count also
-// sees the rest. `cas_odpovedi` is set by the main thread only while the polling
-// thread does not run (a start of communication).
+// sees the rest. `cas_odpovedi` is set only while no polling thread runs (a start
+// of communication).
 struct stav_hlavni_karty {
     sdilene<uint8_t> civky;            // bit 0 = coil 1
     sdilene<uint32_t> cas_odpovedi;    // tick of the module's last good reply
     sdilene<uint32_t> pocet_odpovedi;  // good replies of the module since the program started
-    uint32_t videno_odpovedi = 0;      // main thread: the count at its last look
+    // Written by the polling thread: the coil image the module last confirmed (low
+    // byte), with CIVKY_DRZI while it holds it as far as is known.
+    sdilene<uint32_t> potvrzene_civky;
+    // Main thread only.
+    uint32_t videno_odpovedi = 0;      // the count at its last look
+    bool neslysi = false;              // no good reply for 5 s (stays until one comes)
+    // Taken at the start of communication with the bus's own copy of the settings,
+    // so that the supervision and the polling never disagree about the module.
+    bool povolena = false;
+    uint32_t cas_zmeny_civek = 0;      // tick at which the published image last changed
+    uint32_t cas_videno_potvrzeni = 0; // tick of the last second the module held the image
+    bool nepotvrzeno = false;          // the image is not confirmed...
+    uint32_t cas_nepotvrzeni = 0;      // ...since this tick
+    bool nepotvrzeno_dlouho = false;   // ...for 5 s (stays until it is)
 };
 
 struct model {
@@ -65,6 +94,7 @@ struct model {
     TAplikace aplikace;
     pole<cerstvost_karty, 0, POCET_KARET - 1> karty;
     sdilene<bool> sbernice_bezi;     // the card polling thread runs
+    sdilene<uint32_t> cas_startu_sbernice;  // tick at which it last started
     pole<vykony_karty, 0, POCET_KARET - 1> vykony;
     // Zone passes completed; published after the powers of the pass are stored.
     sdilene<uint32_t> cislo_pruchodu;

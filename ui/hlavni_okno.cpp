@@ -233,6 +233,8 @@ void TForm1::tik() {
         else h->zdroj_konci();
     }
     r_->Po_sekunde();
+    // A communication restart that has ended shows its boxes here, outside the cycle.
+    r_->restart_bezi();
 }
 
 void TForm1::klik_na_displej(TVrMatrix* displej) {

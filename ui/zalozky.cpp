@@ -340,9 +340,9 @@ void TPagesDlg::postav_karty(QWidget* s) {
     umisti(stykac, 100, 32, 40, 32);
     pridej_prepinac(stykac, [&a](bool v) { a.STYKACU = v; }, [&a] { return std::optional<bool>(a.STYKACU); });
 
-    // The digital I/O module with the contactor: taken into use at the next start of
-    // communication.
-    QGroupBox* hlavni = skupina(s, "GroupBox_hlavni", QStringLiteral("Hlavní karta"), 702, 96, 250, 124);
+    // The digital I/O module with the contactor: taken into use, by the bus and its
+    // supervision alike, at the next start of communication; the page says so.
+    QGroupBox* hlavni = skupina(s, "GroupBox_hlavni", QStringLiteral("Hlavní karta"), 702, 96, 250, 150);
     popisek(hlavni, QStringLiteral("Adresa:"), 14, 30, 100, 32);
     pridej_pole({nove_pole(hlavni, QStringLiteral("Label_hlavni_adresa"), 130, 30, 100, 32), druh_zadani::cele, 0,
                  NEJVYSSI_ADRESA_KARTY, [&a](double v) { a.karty_adresa_hlavni = static_cast<int32_t>(v); },
@@ -353,6 +353,8 @@ void TPagesDlg::postav_karty(QWidget* s) {
     umisti(povolena, 130, 74, 40, 32);
     pridej_prepinac(povolena, [&a](bool v) { a.karty_povoleni_hlavni = v; },
                     [&a] { return std::optional<bool>(a.karty_povoleni_hlavni); });
+    popisek(hlavni, QStringLiteral("platí po Restartu komunikace"), 14, 112, 222, 24, 12)
+        ->setObjectName(QStringLiteral("Label_hlavni_plati"));
 }
 
 void TPagesDlg::postav_regulatory(QWidget* s) {

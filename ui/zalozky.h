@@ -188,6 +188,7 @@ private:
     // RS232.
     void hledani_hotovo(const std::vector<std::string>& porty);
     void restart_komunikace();
+    void cekej_na_restart();
 
     prostredi_zalozek p_;
     rozvrh rozvrh_;

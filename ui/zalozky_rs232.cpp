@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/rizeni.h"
@@ -55,6 +56,7 @@ void TPagesDlg::postav_rs232(QWidget* s) {
     Button11_->setObjectName(QStringLiteral("Button11"));
     umisti(Button11_, 276, 206, 168, 64, 13, true);
     connect(Button11_, &QPushButton::clicked, this, &TPagesDlg::restart_komunikace);
+    if (p_.r.restart_bezi()) cekej_na_restart();
 
     zmena_hesla_ = skupina(s, "GroupBox_heslo", QStringLiteral("Změna hesla"), 480, 8, 320, 240);
     auto* obsah = new QVBoxLayout(zmena_hesla_);
@@ -91,6 +93,22 @@ void TPagesDlg::hledani_hotovo(const std::vector<std::string>& porty) {
 void TPagesDlg::restart_komunikace() {
     if (!p_.hlaseni.otazka(OTAZKA_RESTART)) return;
     p_.r.restart_komunikace(true);
+    cekej_na_restart();
+}
+
+void TPagesDlg::cekej_na_restart() {
+    // The restart runs beside the cycle; the buttons wait for its end (a port search
+    // meanwhile would take the ports it opens).
+    Button9_->setEnabled(false);
+    Button11_->setEnabled(false);
+    auto* cekani = new QTimer(this);
+    connect(cekani, &QTimer::timeout, this, [this, cekani] {
+        if (p_.r.restart_bezi()) return;
+        cekani->deleteLater();
+        Button9_->setEnabled(true);
+        Button11_->setEnabled(true);
+    });
+    cekani->start(100);
 }
 
 }  // namespace stanice

@@ -53,6 +53,15 @@ struct Cyklus : ::testing::Test {
         r.Po_sekunde();
     }
 
+    // A good reply of the main card as the polling thread notes it; `civky`: the
+    // module has confirmed it holds the image now published.
+    void odpoved_hlavni_karty(bool civky = true) {
+        stav_hlavni_karty& h = m.hlavni_karta;
+        h.cas_odpovedi = cas.tick_ms();
+        if (civky) h.potvrzene_civky.store_release(h.civky | CIVKY_DRZI);
+        h.pocet_odpovedi.store_release(h.pocet_odpovedi + 1);
+    }
+
     void otevri_linku() {
         a.EUROMAP_COM = 1;
         r.euromap.nastav_jmeno_portu("COM1");
@@ -232,20 +241,191 @@ TEST_F(Cyklus, MlcociHlavniKartaDrziVsechnyZonyNaNuleAzDoOdpovedi) {
 
     // A reply, as the polling thread notes it; the 5 s count from the reply itself.
     cas.posun(400);
-    m.hlavni_karta.cas_odpovedi = cas.tick_ms();
-    m.hlavni_karta.pocet_odpovedi = m.hlavni_karta.pocet_odpovedi + 1;
+    odpoved_hlavni_karty();
     sekunda();
     EXPECT_FALSE(a.porucha_hlavni_karty);
     for (int s = 1; s <= 3; ++s) sekunda();
     EXPECT_FALSE(a.porucha_hlavni_karty) << "4.6 s after the reply";
     sekunda();
     EXPECT_TRUE(a.porucha_hlavni_karty) << "5.6 s after the reply";
-    m.hlavni_karta.cas_odpovedi = cas.tick_ms();
-    m.hlavni_karta.pocet_odpovedi = m.hlavni_karta.pocet_odpovedi + 1;
+    odpoved_hlavni_karty();
     sekunda();
     EXPECT_FALSE(a.porucha_hlavni_karty);
     EXPECT_GT(m.zona(30).P_vystup, 0);
     EXPECT_EQ(a.stavovy_text.find(zprava), std::string::npos);
+}
+
+// A module that answers reads but refuses (or loses) the coil write: the 5 s run
+// from the change it did not confirm, its good reads notwithstanding, and the
+// lamps show what it confirmed.
+TEST_F(Cyklus, HlavniKartaKteraNepotvrdiCivkyJePoruchou) {
+    a.karty_povoleni_hlavni = true;
+    a.karty_adresa_hlavni = 9;
+    a.STYKACU = true;
+    a.PRIRADENI_Stykac = 1;
+    r.restart_komunikace(false);
+    for (int s = 1; s <= 8; ++s) {
+        sekunda();
+        odpoved_hlavni_karty();  // all off, confirmed
+    }
+    ASSERT_FALSE(a.porucha_hlavni_karty);
+    for (regulatory& zona : m.zony) {
+        zona.REZIM = RUCNE;
+        zona.konstantni_vykon = true;
+        zona.Poz_P = 40;
+    }
+    sekunda();  // the contactor is asked for
+    ASSERT_EQ(m.hlavni_karta.civky, 0b001);
+    EXPECT_FALSE(obr.vstupy_a_vystupy.stykac) << "the lamp shows the confirmed coil";
+    for (int s = 1; s <= 4; ++s) {
+        odpoved_hlavni_karty(false);  // reads only
+        sekunda();
+        EXPECT_FALSE(a.porucha_hlavni_karty) << s;
+        EXPECT_GT(m.zona(30).P_vystup, 0) << s;
+    }
+    odpoved_hlavni_karty(false);
+    sekunda();  // 5 s since the change
+    EXPECT_TRUE(a.porucha_hlavni_karty);
+    EXPECT_NE(a.stavovy_text.find(" <<Porucha komunikace hlavni karty"), std::string::npos);
+    for (const regulatory& zona : m.zony) EXPECT_EQ(zona.P_vystup, 0);
+    EXPECT_FALSE(obr.vstupy_a_vystupy.stykac);
+
+    odpoved_hlavni_karty(true);  // the write goes through at last
+    sekunda();
+    EXPECT_FALSE(a.porucha_hlavni_karty);
+    EXPECT_GT(m.zona(30).P_vystup, 0);
+    EXPECT_TRUE(obr.vstupy_a_vystupy.stykac);
+}
+
+// The main card's enable (and address) take effect where the bus takes them: at
+// the next start of communication, for the supervision too.
+TEST_F(Cyklus, PovoleniHlavniKartyPlatiOdStartuKomunikace) {
+    r.restart_komunikace(false);
+    for (regulatory& zona : m.zony) {
+        zona.REZIM = RUCNE;
+        zona.konstantni_vykon = true;
+        zona.Poz_P = 40;
+    }
+    a.karty_povoleni_hlavni = true;  // ticked on the KARTY page
+    a.karty_adresa_hlavni = 9;
+    for (int s = 1; s <= 8; ++s) {
+        sekunda();
+        EXPECT_FALSE(a.porucha_hlavni_karty) << s;
+        EXPECT_GT(m.zona(30).P_vystup, 0) << s;
+    }
+    r.restart_komunikace(false);
+    for (int s = 1; s <= 5; ++s) sekunda();
+    EXPECT_TRUE(a.porucha_hlavni_karty) << "the module the bus now polls is silent";
+
+    a.karty_povoleni_hlavni = false;  // unticked: the bus still drives the module
+    sekunda();
+    EXPECT_TRUE(a.porucha_hlavni_karty);
+    EXPECT_EQ(m.zona(30).P_vystup, 0);
+    r.restart_komunikace(false);
+    sekunda();
+    EXPECT_FALSE(a.porucha_hlavni_karty);
+    EXPECT_GT(m.zona(30).P_vystup, 0);
+}
+
+// Card 3 (index 2) falls silent after it acknowledged patterns: the status line
+// names it once it has been silent for 5 s, and past the shortest safety time of
+// its zones the contactor drops and stays dropped, as after the safety time.
+struct TichaKarta : Cyklus {
+    void SetUp() override {
+        Cyklus::SetUp();
+        a.STYKACU = true;
+        for (regulatory& zona : m.zony) zona.REZIM = RUCNE;
+        for (cerstvost_karty& c : m.karty) {
+            c.obsluhovana = true;
+            c.odpovedela = true;
+        }
+        sekunda();
+    }
+    // A second in which every card but card 3 delivers a reading.
+    void sekunda_bez_karty_3() {
+        const uint32_t posledni = m.karty[2].cas_cteni;
+        cas.posun(1000);
+        oznac_karty_ctene(m, cas.tick_ms());
+        m.karty[2].cas_cteni = posledni;
+        r.Po_sekunde();
+    }
+    bool zprava(const std::string& text) const { return a.stavovy_text.find(text) != std::string::npos; }
+    // Silent seconds until the contactor drops (0: not within `mez`); every second
+    // from the sixth names the card.
+    int vypnuto_po(int mez) {
+        for (int s = 1; s <= mez; ++s) {
+            sekunda_bez_karty_3();
+            EXPECT_EQ(zprava(" <<Porucha komunikace karty c:3"), s >= 6) << s;
+            if (!a.stykac) return s;
+        }
+        return 0;
+    }
+    const std::string vypnut = " <<Stykac vypnut: karta c:3 neodpovida";
+};
+
+TEST_F(TichaKarta, PoBezpecnostnimCaseVypneStykacAzDoZapnutiObsluhou) {
+    m.zona(20).Bezpecnostni_cas_ALL = 0.5;  // the card's shortest: 30 s
+    m.vykony[2].topi = true;
+    EXPECT_EQ(vypnuto_po(40), 36) << "silent from the 6th second, more than 30 s";
+    EXPECT_TRUE(zprava(vypnut));
+    EXPECT_EQ(m.hlavni_karta.civky, 0);
+
+    sekunda();  // the card answers again: the cut stays
+    EXPECT_FALSE(zprava(" <<Porucha komunikace karty c:3"));
+    EXPECT_FALSE(a.stykac);
+    EXPECT_TRUE(zprava(vypnut));
+    tlacitko_rucne(m.zona(1));
+    sekunda();
+    EXPECT_TRUE(a.stykac);
+    EXPECT_FALSE(zprava(vypnut));
+}
+
+TEST_F(TichaKarta, UvolneniPriTrvajicimTichuPociteCasZnovu) {
+    m.zona(20).Bezpecnostni_cas_ALL = 0.5;
+    m.vykony[2].topi = true;
+    ASSERT_EQ(vypnuto_po(40), 36);
+    tlacitko_rucne(m.zona(1));
+    sekunda_bez_karty_3();
+    EXPECT_TRUE(a.stykac) << "released";
+    for (int s = 1; s <= 30; ++s) {
+        sekunda_bez_karty_3();
+        ASSERT_TRUE(a.stykac) << s;
+    }
+    sekunda_bez_karty_3();
+    EXPECT_FALSE(a.stykac) << "31 s after the release";
+    EXPECT_TRUE(zprava(vypnut));
+}
+
+TEST_F(TichaKarta, MezPodleZonKartyAVykonu) {
+    struct {
+        const char* co;
+        double cas_zony_20;
+        bool topi;
+        bool stykacu;
+        int vypnuto;
+    } pripady[] = {
+        {"safety time 0: one minute", 0, true, true, 66},
+        {"patterns that switch nothing", 0.5, false, true, 0},
+        {"no contactor", 0.5, true, false, 0},
+    };
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(p.co);
+        m.zona(20).Bezpecnostni_cas_ALL = p.cas_zony_20;
+        m.vykony[2].topi = p.topi;
+        a.STYKACU = p.stykacu;
+        sekunda();  // card 3 heard once more; everything on again
+        tlacitko_rucne(m.zona(1));
+        sekunda();
+        ASSERT_EQ(a.stykac, p.stykacu);
+        const int s = p.stykacu ? vypnuto_po(80) : 0;
+        EXPECT_EQ(s, p.vypnuto);
+        if (!p.stykacu) {
+            for (int i = 1; i <= 80; ++i) sekunda_bez_karty_3();
+            EXPECT_TRUE(zprava(" <<Porucha komunikace karty c:3")) << "named without a contactor too";
+            EXPECT_FALSE(zprava(vypnut));
+            EXPECT_EQ(a.stykac_vypnut_kartami, 0);
+        }
+    }
 }
 
 TEST_F(Cyklus, BezPovoleneHlavniKartyZadnaPorucha) {

@@ -1,6 +1,11 @@
 // Start-up, communication restart and shutdown.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <thread>
+
 #include "app/rizeni.h"
 #include "nahradni.h"
 
@@ -80,18 +85,42 @@ TEST_F(Spusteni, BezSbernicePoLinceStrojeBezHlaseni) {
     EXPECT_FALSE(a.neni_com_port);
 }
 
-TEST_F(Spusteni, NeotevrenyPortDavaDveHlaseniAStavovouZpravu) {
+// A port that cannot be opened stops only its own link, and its box names it alone.
+TEST_F(Spusteni, NeotevrenyPortZastaviJenSvouLinku) {
+    struct {
+        const char* co;
+        std::set<std::string> nedostupne;
+        std::vector<std::string> hlaseni;
+        bool linka, sbernice;
+    } pripady[] = {
+        {"bus port", {"COM2"}, {"NENÍ MOŽNOST OTEVŘÍT PORT COM 2  !!! NENÍ MOŽNOST KOMUNIKACE!!!"}, true, false},
+        {"link port", {"COM1"}, {"NENÍ MOŽNOST OTEVŘÍT PORT COM1  !!! NENÍ MOŽNOST KOMUNIKACE!!!"}, false, true},
+        {"both",
+         {"COM1", "COM2"},
+         {"NENÍ MOŽNOST OTEVŘÍT PORT COM 2  !!! NENÍ MOŽNOST KOMUNIKACE!!!",
+          "NENÍ MOŽNOST OTEVŘÍT PORT COM1  nebo COM2  !!! NENÍ MOŽNOST KOMUNIKACE!!!"},
+         false, false},
+    };
     regulatory_ini();
     aplikace_ini("[COM_cislo]\nEUROMAP_COM=1\nREGULATORY_COM=2\n");
-    porty.nedostupne.insert("COM2");
-    EXPECT_TRUE(r.spusteni());
-    EXPECT_EQ(chyby(), (std::vector<std::string>{
-                           "NENÍ MOŽNOST OTEVŘÍT PORT COM 2  !!! NENÍ MOŽNOST KOMUNIKACE!!!",
-                           "NENÍ MOŽNOST OTEVŘÍT PORT COM1  nebo COM2  !!! NENÍ MOŽNOST KOMUNIKACE!!!"}));
-    EXPECT_TRUE(a.neni_com_port);
-    EXPECT_FALSE(a.euromap_bezi) << "the rest of the protected block is skipped";
-    r.Po_sekunde();
-    EXPECT_EQ(a.stavovy_text.rfind(" <<Není vybrán COM port  ", 0), 0u);
+    ASSERT_TRUE(r.spusteni());
+    ASSERT_TRUE(chyby().empty());
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(p.co);
+        hlaseni.zaznamy.clear();
+        porty.nedostupne = p.nedostupne;
+        r.euromap.zastav_vlakno();  // its port is then the test's to close
+        r.euromap.zavri_port();
+        r.restart_komunikace(true);
+        r.pockej_na_restart();
+        EXPECT_EQ(chyby(), p.hlaseni);
+        EXPECT_TRUE(a.neni_com_port);
+        EXPECT_EQ(a.euromap_bezi.load(), p.linka);
+        EXPECT_EQ(r.euromap.port_otevren(), p.linka);
+        EXPECT_EQ(r.modbus.bezi(), p.sbernice);
+        r.Po_sekunde();
+        EXPECT_EQ(a.stavovy_text.rfind(" <<Není vybrán COM port  ", 0), 0u);
+    }
 }
 
 TEST_F(Spusteni, RestartCekaZastaviAZnovuOtevre) {
@@ -104,6 +133,7 @@ TEST_F(Spusteni, RestartCekaZastaviAZnovuOtevre) {
     porty.nedostupne.clear();
     const uint64_t pred = cas.prospano();
     r.restart_komunikace(true);
+    r.pockej_na_restart();
     EXPECT_EQ(cas.prospano() - pred, 2500u);
     EXPECT_FALSE(a.neni_com_port);
     EXPECT_TRUE(r.euromap.port_otevren());
@@ -111,11 +141,108 @@ TEST_F(Spusteni, RestartCekaZastaviAZnovuOtevre) {
 
     // An unchanged name leaves the open port as it is.
     r.restart_komunikace(true);
+    r.pockej_na_restart();
     EXPECT_EQ(porty.otevreni, (std::vector<std::string>{"COM1"}));
     // A new number closes the port and opens the new one.
     a.EUROMAP_COM = 4;
     r.restart_komunikace(true);
+    r.pockej_na_restart();
     EXPECT_EQ(porty.otevreni, (std::vector<std::string>{"COM1", "COM4"}));
+}
+
+// A clock whose sleeps on any thread but the test's own wait until the test opens
+// its gate: the test looks at the station in the middle of a restart.
+class hodiny_se_zavorou final : public hodiny {
+public:
+    uint32_t tick_ms() override { return tick_.load(); }
+    void spi(uint32_t ms) override {
+        if (std::this_thread::get_id() == test_) {
+            spano_testem += ms;
+        } else {
+            std::unique_lock z(m_);
+            ceka_ = true;
+            cv_.notify_all();
+            cv_.wait(z, [this] { return otevreno_; });
+        }
+        tick_ += ms;
+    }
+    std::string datum_a_cas() override { return {}; }
+    void posun(uint32_t ms) { tick_ += ms; }
+    void otevri() {
+        std::lock_guard z(m_);
+        otevreno_ = true;
+        cv_.notify_all();
+    }
+    bool dockej_cekajiciho() {
+        std::unique_lock z(m_);
+        return cv_.wait_for(z, std::chrono::seconds(20), [this] { return ceka_; });
+    }
+    uint64_t spano_testem = 0;
+
+private:
+    std::thread::id test_ = std::this_thread::get_id();
+    std::atomic<uint32_t> tick_{1000};
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool ceka_ = false;
+    bool otevreno_ = false;
+};
+
+struct RestartSeZavorou : ::testing::Test {
+    hodiny_se_zavorou cas;
+    skriptovane_hlaseni hlaseni;
+    pametove_soubory soubory;
+    falesna_tovarna porty;
+    zaznam_obrazovky obr;
+    rizeni r{prostredi{cas, hlaseni, soubory, porty, obr}};
+    TAplikace& a = r.m.aplikace;
+
+    void SetUp() override {
+        soubory.soubory["/stanice/regulatory/regulatory.ini"] = "[REGULATOR_1]\nSP_ruc=230\n";
+        soubory.soubory["/stanice/aplikace.ini"] = "[COM_cislo]\nEUROMAP_COM=1\nREGULATORY_COM=0\n[ROZVADEC]\n";
+        ASSERT_TRUE(r.spusteni());
+        ASSERT_TRUE(a.euromap_bezi);
+    }
+    ~RestartSeZavorou() override { cas.otevri(); }
+};
+
+// The restart waits on a thread of its own: the main thread goes on with its cycle.
+TEST_F(RestartSeZavorou, CyklusBeziDalARestartSeNezdvoji) {
+    const uint32_t pruchod = r.m.cislo_pruchodu;
+    r.restart_komunikace(true);
+    ASSERT_TRUE(cas.dockej_cekajiciho());
+    EXPECT_EQ(cas.spano_testem, 0u) << "no wait of the restart on the main thread";
+    EXPECT_TRUE(r.restart_bezi());
+    EXPECT_FALSE(a.euromap_bezi) << "the link is stopped meanwhile";
+    for (int s = 0; s < 3; ++s) {
+        cas.posun(1000);
+        r.Po_sekunde();
+    }
+    EXPECT_EQ(r.m.cislo_pruchodu, pruchod + 3);
+    r.restart_komunikace(true);  // the button once more: not a second restart
+    EXPECT_TRUE(r.restart_bezi());
+
+    cas.otevri();
+    r.pockej_na_restart();
+    EXPECT_FALSE(r.restart_bezi());
+    EXPECT_TRUE(a.euromap_bezi);
+    EXPECT_TRUE(r.euromap.port_otevren());
+    EXPECT_EQ(porty.otevreni, (std::vector<std::string>{"COM1"}));
+    EXPECT_TRUE(hlaseni.zaznamy.empty());
+}
+
+// A shutdown during a restart waits for it: the restart does not open the links
+// again after the shutdown closed them.
+TEST_F(RestartSeZavorou, UkonceniPockaNaKonecRestartu) {
+    r.restart_komunikace(true);
+    ASSERT_TRUE(cas.dockej_cekajiciho());
+    auto konec = std::async(std::launch::async, [this] { r.ukonceni(); });
+    EXPECT_EQ(konec.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    cas.otevri();
+    konec.get();
+    EXPECT_FALSE(r.restart_bezi());
+    EXPECT_FALSE(a.euromap_bezi);
+    EXPECT_FALSE(r.euromap.port_otevren());
 }
 
 TEST_F(Spusteni, UkonceniZastaviLinkuPockaAZavrePorty) {
@@ -124,9 +251,12 @@ TEST_F(Spusteni, UkonceniZastaviLinkuPockaAZavrePorty) {
     r.spusteni();
     const auto soubory_pred = soubory.soubory;
     const uint64_t pred = cas.prospano();
+    const uint32_t pruchod = r.m.cislo_pruchodu;
     r.ukonceni();
     EXPECT_FALSE(a.euromap_bezi);
     EXPECT_EQ(cas.prospano() - pred, 1500u);
+    r.Po_sekunde();
+    EXPECT_EQ(r.m.cislo_pruchodu, pruchod) << "no pass after the shutdown began";
     EXPECT_FALSE(r.euromap.port_otevren());
     EXPECT_FALSE(r.modbus.bezi());
     EXPECT_EQ(soubory.soubory, soubory_pred) << "no file is written at shutdown";

@@ -55,6 +55,8 @@ struct stav_stanice {
     bool proudy_platne = false;
     int testovana_zona = 0;
     bool porucha_hlavni = false;
+    bool restart = false;  // a communication restart runs
+    int64_t pruchod = -1;  // the cycle's zone passes so far
     std::map<int, zona_stanice> zony;
     std::string radek;  // the status line
 };
@@ -222,6 +224,8 @@ public:
                 s.proudy_platne = h.count("proudy_platne") && h.at("proudy_platne") == "1";
                 s.testovana_zona = static_cast<int>(cislo_z(h, "testovana_zona"));
                 s.porucha_hlavni = h.count("porucha_hlavni") && h.at("porucha_hlavni") == "1";
+                s.restart = h.count("restart") && h.at("restart") == "1";
+                s.pruchod = static_cast<int64_t>(cislo_z(h, "pruchod"));
             } else if (r.rfind("zona ", 0) == 0) {
                 const int z = static_cast<int>(nastroje::cele(nastroje::slova(r).at(1)).value_or(0));
                 zona_stanice& zs = s.zony[z];
@@ -271,6 +275,17 @@ public:
             if (r.rfind("hlavni ", 0) == 0) return hodnoty_radku(r).at("stykac") == "1";
         throw std::runtime_error("the card simulator has no main card");
     }
+
+    // The simulated main card's coils 1..8 as last written ("10100000": 1 and 3 on).
+    std::string civky_karet() {
+        for (const std::string& r : karty("stav 1"))
+            if (r.rfind("hlavni ", 0) == 0) return hodnoty_radku(r).at("civky");
+        throw std::runtime_error("the card simulator has no main card");
+    }
+
+    // Ends the station as its service unit does (SIGTERM); true when it ended
+    // cleanly. The cards and their line stay.
+    bool ukonci_stanici() { return stanice_->ukonci(10s); }
 
     // What the thermocouples of zones od..po really feel in the simulated plant, °C.
     std::map<int, double> teploty_cidel(int od, int po) {

@@ -509,6 +509,53 @@ TEST_F(sbernice_na_pty, vyjimka_je_platna_a_hodnoty_nemeni) {
     EXPECT_NEAR(m->zona(1).T_surova, ZONA_4096_UV, 0.005);
 }
 
+// Only the card's echo of the write acknowledges the patterns: the heater test and
+// the current measurement start their windows from it, and a card that goes silent
+// is cut for what it last acknowledged. Any valid reply still ends the write.
+TEST_F(sbernice_na_pty, jen_ozvena_zapisu_potvrdi_vzory) {
+    struct {
+        const char* co;
+        bajty odpoved;
+        bool potvrzeno;
+    } pripady[] = {
+        {"echo", odpoved_zapisu(1), true},
+        {"exception", s_crc({0x01, 0x90, 0x04}), false},
+        {"echo of other registers", s_crc({0x01, 0x10, 0x00, 0x00, 0x00, 0x0A}), false},
+    };
+    for (int k = 3; k <= POCET_KARET; ++k) m->aplikace.adresa_modulu[k] = 0;
+    m->zona(1).P_vystup = 40;
+    m->zona(9).P_vystup = 40;
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(p.co);
+        for (vykony_karty& v : m->vykony) {
+            v.zapsany_pruchod = 0;
+            v.topi = false;
+        }
+        m->cislo_pruchodu = 5;
+        const bajty odpoved = p.odpoved;
+        spust([odpoved](const dotaz& d, int poradi) -> std::vector<cast> {
+            if (d.adresa() == 1 && d.funkce() == FUNKCE_ZAPISU) return {{0ms, odpoved}};
+            return vsechny_odpovidaji(d, poradi);
+        });
+        // Card 2 is written after card 1's write has ended: once it has acknowledged,
+        // card 1's reply has been judged.
+        ASSERT_TRUE(dockej_az([&] { return m->vykony[1].zapsany_pruchod == 5u; }));
+        bus.zastav_modbus();
+        peer.reset();
+        EXPECT_EQ(m->vykony[0].zapsany_pruchod == 5u, p.potvrzeno);
+        EXPECT_EQ(m->vykony[0].topi.load(), p.potvrzeno);
+        EXPECT_TRUE(m->vykony[1].topi);
+        // Ended all the same: one write a round, not three attempts each.
+        int nejvic_za_sebou = 0, za_sebou = 0;
+        for (const odeslany& x : tovarna.zapisy()) {
+            za_sebou = x.adresa() == 1 && x.funkce() == FUNKCE_ZAPISU ? za_sebou + 1 : 0;
+            nejvic_za_sebou = std::max(nejvic_za_sebou, za_sebou);
+        }
+        EXPECT_LT(nejvic_za_sebou, 3);
+        tovarna.vymaz();
+    }
+}
+
 TEST_F(sbernice_na_pty, cekani_na_ticho_plati_i_pres_preteceni_ticku) {
     // The tick wraps shortly after the start's 100 ms pause, while the first
     // card's attempts wait out their silence.
@@ -790,11 +837,12 @@ TEST_F(hlavni_karta_na_pty, vyjimka_neni_zapis_ani_cteni) {
         protejsek::scenar scenar;
         bool odpovedi;   // the module's good replies are counted
         bool opakovani;  // the coil write is tried again and again
+        bool potvrzeno;  // the module is known to hold the image
     } pripady[] = {
-        {"echo", modul(0x01), true, false},
-        {"write exception", modul(0x01, s_crc({9, 0x8F, 0x04})), true, true},
-        {"write echo of other coils", modul(0x01, s_crc({9, 0x0F, 0x00, 0x01, 0x00, 0x08})), true, true},
-        {"read exception", modul(0x01, std::nullopt, s_crc({9, 0x82, 0x02})), false, false},
+        {"echo", modul(0x01), true, false, true},
+        {"write exception", modul(0x01, s_crc({9, 0x8F, 0x04})), true, true, false},
+        {"write echo of other coils", modul(0x01, s_crc({9, 0x0F, 0x00, 0x01, 0x00, 0x08})), true, true, false},
+        {"read exception", modul(0x01, std::nullopt, s_crc({9, 0x82, 0x02})), false, false, false},
     };
     for (auto& p : pripady) {
         SCOPED_TRACE(p.co);
@@ -815,6 +863,8 @@ TEST_F(hlavni_karta_na_pty, vyjimka_neni_zapis_ani_cteni) {
         }
         EXPECT_EQ(m->hlavni_karta.pocet_odpovedi > 0, p.odpovedi);
         EXPECT_EQ(m->aplikace.vstupy[1], p.odpovedi);
+        // Good reads of a module that refuses the write confirm no coil.
+        EXPECT_EQ(m->hlavni_karta.potvrzene_civky == (0x01 | CIVKY_DRZI), p.potvrzeno);
         tovarna.vymaz();
     }
 }
@@ -841,6 +891,49 @@ TEST_F(hlavni_karta_na_pty, nepovolena_nebo_kolidujici_se_neobsluhuje) {
         EXPECT_EQ(m->hlavni_karta.pocet_odpovedi, 0u);
         tovarna.vymaz();
     }
+}
+
+// The end of the bus switches the heat off: the coils, then every polled card's
+// patterns, one attempt each, a silent card included; then nothing more.
+TEST_F(hlavni_karta_na_pty, zastaveni_s_vypnutim_posle_nuly_jednim_pokusem) {
+    for (int z = 1; z <= 16; ++z) m->zona(z).P_vystup = 60;
+    m->hlavni_karta.civky = 0x05;
+    auto karta_2_mlci = std::make_shared<std::atomic<bool>>(false);
+    auto jen_modul = modul(0x00);
+    spust([karta_2_mlci, jen_modul](const dotaz& d, int p) -> std::vector<cast> {
+        if (d.adresa() == 2 && *karta_2_mlci) return {};
+        return jen_modul(d, p);
+    });
+    ASSERT_TRUE(dockej_az([&] {
+        return m->hlavni_karta.potvrzene_civky == (0x05 | CIVKY_DRZI) && m->vykony[0].topi && m->vykony[1].topi;
+    }));
+    *karta_2_mlci = true;
+    const std::size_t pred = tovarna.zapisy().size();
+    bus.vypni_vystupy_a_zastav();
+    EXPECT_FALSE(bus.bezi());
+    EXPECT_FALSE(m->sbernice_bezi);
+
+    // What went out after the stop was asked for: at most the request of the pass
+    // then under way, then exactly the three frames.
+    const auto d = tovarna.zapisy();
+    std::vector<odeslany> po(d.begin() + static_cast<std::ptrdiff_t>(pred), d.end());
+    ASSERT_TRUE(po.size() == 3u || po.size() == 4u) << po.size() << ": one attempt each";
+    if (po.size() == 4u) po.erase(po.begin());
+    const auto vse_vypnuto = sestav_zapis_civek(9, 0x00);
+    EXPECT_EQ(po[0].ramec, bajty(vse_vypnuto.begin(), vse_vypnuto.end()));
+    for (std::size_t i : {1u, 2u}) {
+        EXPECT_EQ(po[i].adresa(), i);
+        EXPECT_EQ(po[i].funkce(), FUNKCE_ZAPISU);
+        for (int j = 0; j < 8; ++j) {
+            EXPECT_EQ(po[i].ramec[7 + 2 * j], 0) << j;     // no half-wave on
+            EXPECT_EQ(po[i].ramec[8 + 2 * j], 100) << j;  // all off
+        }
+    }
+    EXPECT_EQ(m->hlavni_karta.potvrzene_civky, CIVKY_DRZI) << "the module confirmed all coils off";
+    EXPECT_FALSE(m->vykony[0].topi) << "card 1 acknowledged 0 %";
+    EXPECT_TRUE(m->vykony[1].topi) << "silent card 2 still heats with what it had";
+    std::this_thread::sleep_for(60ms);
+    EXPECT_EQ(tovarna.zapisy().size(), d.size()) << "requests after the stop";
 }
 
 }  // namespace

@@ -162,8 +162,10 @@ public:
     void nastav_dalkove_viditelne(bool v) override { dalkove_viditelne = v; }
     void nastav_teploty_viditelne(bool v) override { teploty_viditelne = v; }
     void povol_tlacitko_proudu() override { tlacitko_proudu_povoleno = true; }
+    void zobraz_vstupy_vystupy(const vstupy_vystupy& v) override { vstupy_a_vystupy = v; }
 
     std::map<int, displej_zony> zony;
+    vstupy_vystupy vstupy_a_vystupy;
     hlavicka_obrazovky hlavicka;
     std::string stavovy_radek;
     std::string program;

@@ -101,7 +101,9 @@ private slots:
         tovarna->nedostupne.insert("COM1");
         okno->r().euromap.zavri_port();
         okno->r().restart_komunikace(true);
-        QCOMPARE(hlaseni.zaznamy.size(), std::size_t{2});
+        okno->r().pockej_na_restart();
+        // Only the machine link's port failed: its box alone.
+        QCOMPARE(hlaseni.zaznamy.size(), std::size_t{1});
         QVERIFY(a().neni_com_port);
     }
 

@@ -495,6 +495,7 @@ private slots:
     }
 
     void hlavni_karta_se_zapise() {
+        QCOMPARE(prvek<QLabel>("Label_hlavni_plati")->text(), QStringLiteral("platí po Restartu komunikace"));
         zadej("Label_hlavni_adresa", "9 OK");
         QTest::mouseClick(prvek("CheckBox_hlavni"), Qt::LeftButton);
         QVERIFY(a().karty_povoleni_hlavni);

@@ -487,6 +487,11 @@ private slots:
         hlaseni.odpovedi = {true};
         klik("Button11");
         QCOMPARE(zpravy(), QStringList{"otazka: CHCETE OPRAVDU Restartovat komunikaci s měřicími kartami??? "});
+        // The restart runs beside the cycle; the buttons wait for its end.
+        QVERIFY(!prvek("Button11")->isEnabled());
+        QVERIFY(!prvek("Button9")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(prvek("Button11")->isEnabled(), 20000);
+        QVERIFY(prvek("Button9")->isEnabled());
         QVERIFY(!a().neni_com_port);
         // Both links reopened: the machine link on COM2 again, the cards now on COM5.
         QCOMPARE(najdi(), (QStringList{"COM3", "COM7"}));

@@ -251,7 +251,8 @@ public:
             hlaseni_.odpovedi.push_back(w[1] == "ano");
             vystup("ok");
         } else if (p == "restart" && w.size() == 1) {
-            // The notebook's communication restart: both links closed and opened again.
+            // The notebook's communication restart: both links closed and opened again,
+            // beside the cycle; `stav` says restart=1 until it has ended.
             r_.restart_komunikace(true);
             vystup("ok");
         } else if (p == "konec" && w.size() == 1) {
@@ -333,6 +334,8 @@ private:
                cislo(a.porucha_euromap ? 1 : 0) + " mereni=" + cislo(a.mereni_ceka || a.mereni_bezi ? 1 : 0) +
                " proudy_platne=" + cislo(a.proudy_platne ? 1 : 0) + " testovana_zona=" + cislo(a.testovana_zona) +
                " porucha_hlavni=" + cislo(a.porucha_hlavni_karty ? 1 : 0) +
+               " restart=" + cislo(r_.restart_bezi() ? 1 : 0) +
+               " pruchod=" + cislo(static_cast<int64_t>(r_.m.cislo_pruchodu.load())) +
                " program=" + v_uvozovkach(a.aktualni_program));
         for (int f = 1; f <= 3; ++f)
             vystup("faze " + cislo(f) + " U=" + cislo(a.napeti[f], 1) + " I=" + cislo(a.proudy[f], 2));
@@ -474,6 +477,7 @@ int main(int argc, char** argv) {
             const auto zpozdeni = std::chrono::duration_cast<std::chrono::milliseconds>(ted - dalsi_sekunda).count();
             if (zpozdeni > 200) chybovy_vystup("stanice_bez_gui: cycle " + cislo(static_cast<int64_t>(zpozdeni)) + " ms late");
             r.Po_sekunde();
+            r.restart_bezi();  // an ended restart's boxes, outside the cycle
             dalsi_sekunda += std::chrono::seconds(1);
             // A cycle held up for longer than a second is not made up in a burst.
             if (hodiny_hosta::now() > dalsi_sekunda + std::chrono::seconds(1))
