@@ -203,6 +203,7 @@ void rizeni::Po_sekunde() {
     if (historie_) {
         historie_->po_sekunde(m, euromap.port_otevren());
         if (historie_->v_poruse()) a.stavovy_text += ZPRAVA_HISTORIE;
+        if (historie_->zalozena_nova()) a.stavovy_text += ZPRAVA_HISTORIE_NOVA;
     }
 
     p_.obr.zobraz_stavovy_radek(a.stavovy_text);
