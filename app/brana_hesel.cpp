@@ -70,4 +70,31 @@ povoleni_hesla povoleni(zadatel_hesla zadatel, int cislo_hesla) {
     return p;
 }
 
+uint32_t pocitadlo_chybnych_hesel::zamceno_s() {
+    if (!zamceno_) return 0;
+    const uint32_t uplynulo = uplynulo_ms(od_, cas_.tick_ms());
+    if (uplynulo >= ZAMCENI_BRANY_MS) {
+        zamceno_ = false;
+        chybnych_ = 0;
+        return 0;
+    }
+    return (ZAMCENI_BRANY_MS - uplynulo + 999) / 1000;
+}
+
+void pocitadlo_chybnych_hesel::pokus(int cislo) {
+    if (zamceno_s() > 0) return;
+    if (cislo != 0) {
+        chybnych_ = 0;
+        return;
+    }
+    if (++chybnych_ >= CHYBNYCH_HESEL_DO_ZAMCENI) {
+        zamceno_ = true;
+        od_ = cas_.tick_ms();
+    }
+}
+
+std::string zprava_zamceni(uint32_t zbyva_s) {
+    return "PŘÍLIŠ MNOHO CHYBNÝCH HESEL. DALŠÍ POKUS ZA " + std::to_string(zbyva_s) + " s !!!";
+}
+
 }  // namespace stanice

@@ -3,9 +3,11 @@
 // password grants to the button that asked for it.
 #include <array>
 #include <bitset>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/hodiny.h"
 #include "platform/pole.h"
 
 namespace stanice {
@@ -55,5 +57,31 @@ int cislo_hesla(const ulozena_hesla& hesla, std::string_view zadane);
 
 // The gate table.
 povoleni_hesla povoleni(zadatel_hesla zadatel, int cislo_hesla);
+
+inline constexpr int CHYBNYCH_HESEL_DO_ZAMCENI = 5;
+inline constexpr uint32_t ZAMCENI_BRANY_MS = 60000;
+
+// Wrong passwords in a row, for the whole station (every button's gate): after
+// five the gate takes no password for a minute, so that a panel's four-digit
+// passwords cannot be tried through in an hour (at most five a minute: ten
+// thousand take more than a day). A right password starts the count again; so
+// does the end of a lock-out. Main thread only.
+class pocitadlo_chybnych_hesel {
+public:
+    explicit pocitadlo_chybnych_hesel(hodiny& cas) : cas_(cas) {}
+    // Whole seconds, rounded up, the gate still refuses a try; 0 when it takes one.
+    uint32_t zamceno_s();
+    // The number a tried password matched (cislo_hesla), 0 for a wrong one.
+    void pokus(int cislo);
+
+private:
+    hodiny& cas_;
+    int chybnych_ = 0;
+    bool zamceno_ = false;
+    uint32_t od_ = 0;
+};
+
+// "PŘÍLIŠ MNOHO CHYBNÝCH HESEL. DALŠÍ POKUS ZA 60 s !!!"
+std::string zprava_zamceni(uint32_t zbyva_s);
 
 }  // namespace stanice

@@ -296,6 +296,7 @@ void rizeni::Po_sekunde() {
     if (historie_) {
         historie_->po_sekunde(m, linka_otevrena());
         if (historie_->v_poruse()) a.stavovy_text += ZPRAVA_HISTORIE;
+        if (historie_->zalozena_nova()) a.stavovy_text += ZPRAVA_HISTORIE_NOVA;
     }
 
     p_.obr.zobraz_stavovy_radek(a.stavovy_text);

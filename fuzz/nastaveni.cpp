@@ -20,12 +20,14 @@ using namespace stanice::test;
 
 namespace {
 
-bool ma_zlom(const std::string& s) { return s.find_first_of(std::string("\r\n\0", 3)) != std::string::npos; }
-bool mezera(char c) { return c == ' ' || c == '\t'; }
+// What the writer refuses: a break, NUL, and the blanks that are no space or tab.
+bool ma_zlom(const std::string& s) { return s.find_first_of(std::string("\r\n\0\v\f", 5)) != std::string::npos; }
+bool mezera(char c) { return je_mezera_ini(c); }
 
 // A name or value as a settings writer uses them: no line break, no blank at
-// either end (the reader trims those), a key without "=" and not read as a
-// comment or section, a value not wrapped in quotes (the reader strips them).
+// either end (the reader trims those, by the layer's own definition of a blank),
+// a key without "=" and not read as a comment or section, a value not wrapped in
+// quotes (the reader strips them).
 bool citelne_jmeno(const std::string& s, bool klic) {
     if (s.empty() || ma_zlom(s) || mezera(s.front()) || mezera(s.back())) return false;
     if (klic && (s.find('=') != std::string::npos || s.front() == ';' || s.front() == '[')) return false;

@@ -16,11 +16,20 @@ constexpr int VERZE_SCHEMATU = 1;
 
 }  // namespace
 
+namespace {
+
+chyba_historie chyba_sqlite(sqlite3* db, const std::string& text) {
+    const int kod = db ? (sqlite3_errcode(db) & 0xFF) : SQLITE_NOMEM;
+    return chyba_historie("historie: " + text, kod == SQLITE_NOTADB || kod == SQLITE_CORRUPT);
+}
+
+}  // namespace
+
 struct databaze_historie::prikaz {
     sqlite3_stmt* s = nullptr;
     prikaz(sqlite3* db, const std::string& sql) {
         if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &s, nullptr) != SQLITE_OK)
-            throw chyba_historie(std::string("historie: ") + sqlite3_errmsg(db));
+            throw chyba_sqlite(db, sqlite3_errmsg(db));
     }
     ~prikaz() { sqlite3_finalize(s); }
     prikaz(const prikaz&) = delete;
@@ -31,7 +40,7 @@ struct databaze_historie::prikaz {
         const int r = sqlite3_step(s);
         if (r == SQLITE_ROW) return true;
         if (r == SQLITE_DONE) return false;
-        throw chyba_historie(std::string("historie: ") + sqlite3_errmsg(sqlite3_db_handle(s)));
+        throw chyba_sqlite(sqlite3_db_handle(s), sqlite3_errmsg(sqlite3_db_handle(s)));
     }
     void cislo(int i, int64_t x) { sqlite3_bind_int64(s, i, x); }
     void text(int i, const std::string& t) { sqlite3_bind_text(s, i, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT); }
@@ -76,10 +85,10 @@ std::string jmeno_tabulky(char druh, int64_t den) {
 databaze_historie::databaze_historie(const std::string& cesta, bool jen_cteni) {
     const int priznaky = jen_cteni ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     if (sqlite3_open_v2(cesta.c_str(), &db_, priznaky | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-        const std::string chyba = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        const chyba_historie chyba = chyba_sqlite(db_, cesta + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory"));
         sqlite3_close(db_);
         db_ = nullptr;
-        throw chyba_historie("historie: " + cesta + ": " + chyba);
+        throw chyba;
     }
     try {
         sqlite3_busy_timeout(db_, 2000);
@@ -129,7 +138,7 @@ void databaze_historie::proved(const std::string& sql) {
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &chyba) != SQLITE_OK) {
         std::string t = chyba ? chyba : sqlite3_errmsg(db_);
         sqlite3_free(chyba);
-        throw chyba_historie("historie: " + t);
+        throw chyba_sqlite(db_, t);
     }
 }
 

@@ -20,6 +20,9 @@ namespace stanice {
 
 struct chyba_historie : std::runtime_error {
     using std::runtime_error::runtime_error;
+    chyba_historie(const std::string& text, bool poskozena) : std::runtime_error(text), poskozena(poskozena) {}
+    // The file is no database or a malformed one: waiting will not mend it.
+    bool poskozena = false;
 };
 
 inline constexpr int64_t SEKUND_ZA_DEN = 86400;

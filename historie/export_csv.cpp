@@ -1,12 +1,20 @@
 #include "historie/export_csv.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
+#include <streambuf>
+#include <string_view>
 
 #include "historie/kodovani.h"
 #include "platform/cisla.h"
+#include "platform/ini_soubor.h"
 
 namespace stanice {
 
@@ -18,8 +26,18 @@ constexpr char ODDELOVAC = ',';
 
 std::string desetinne(int16_t x) { return x == BEZ_HODNOTY ? std::string() : obecny_tvar(x / 10.0, ODDELOVAC); }
 
+// A text a spreadsheet would take for a formula (or, after a tab or CR, as the
+// start of one) is written as text with a leading apostrophe; a number stays a
+// number, a negative one too.
+std::string bez_vzorce(const std::string& s) {
+    if (s.empty() || std::string_view("=+-@\t\r").find(s.front()) == std::string_view::npos) return s;
+    if (!je_mezera_ini(s.back()) && desetinne_z_textu(s)) return s;
+    return "'" + s;
+}
+
 // A text field that holds a separator, a quote or a line break goes in quotes.
-std::string pole_csv(const std::string& s) {
+std::string pole_csv(const std::string& text) {
+    const std::string s = bez_vzorce(text);
     if (s.find_first_of(";\"\r\n") == std::string::npos) return s;
     std::string o = "\"";
     for (char c : s) {
@@ -28,6 +46,42 @@ std::string pole_csv(const std::string& s) {
     }
     return o + '"';
 }
+
+// The temporary file written through its descriptor: opened by this export alone
+// (O_EXCL, never through a link), so nothing the stick holds can redirect it.
+class zapis_do_souboru final : public std::streambuf {
+public:
+    explicit zapis_do_souboru(int fd) : fd_(fd) { setp(buf_, buf_ + sizeof buf_); }
+    bool chyba() const { return chyba_; }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (!vyprazdni()) return traits_type::eof();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    int sync() override { return vyprazdni() ? 0 : -1; }
+
+private:
+    bool vyprazdni() {
+        const char* p = pbase();
+        while (p < pptr() && !chyba_) {
+            const ssize_t n = ::write(fd_, p, static_cast<std::size_t>(pptr() - p));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) chyba_ = true;
+            else p += n;
+        }
+        setp(buf_, buf_ + sizeof buf_);
+        return !chyba_;
+    }
+
+    int fd_;
+    char buf_[1 << 16];
+    bool chyba_ = false;
+};
 
 }  // namespace
 
@@ -99,27 +153,49 @@ vysledek_exportu exportuj(const std::string& databaze, const std::string& slozka
     char jmeno[64];
     std::strftime(jmeno, sizeof jmeno, co == co_exportovat::trendy ? "trendy_%Y%m%d_%H%M%S.csv" : "udalosti_%Y%m%d_%H%M%S.csv", &m);
     r.soubor = slozka + "/" + jmeno;
-    const std::string docasny = r.soubor + ".part";
+    const std::string docasny = std::string(jmeno) + ".part";
+    // The folder is the stick's root: a link there could lead the export anywhere
+    // the station may write (its settings), so it is refused, not followed.
+    const int dfd = ::open(slozka.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dfd < 0) {
+        const int chyba = errno;
+        struct stat st{};
+        const bool odkaz = ::lstat(slozka.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+        r.chyba = slozka + (odkaz ? ": the export folder is a link" : ": " + std::string(std::strerror(chyba)));
+        return r;
+    }
+    int fd = -1;
+    bool vytvoren = false;
     try {
         databaze_historie db(databaze, true);
-        std::ofstream o(docasny, std::ios::binary | std::ios::trunc);
-        if (!o) throw chyba_historie(docasny + ": cannot be written");
+        fd = ::openat(dfd, docasny.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) throw chyba_historie(slozka + "/" + docasny + ": " + std::strerror(errno));
+        vytvoren = true;
+        zapis_do_souboru buf(fd);
+        std::ostream o(&buf);
         r.radku = co == co_exportovat::trendy ? pis_trendy_csv(db, p, o, postup) : pis_udalosti_csv(db, p, o, postup);
         o.flush();
-        if (!o) throw chyba_historie(docasny + ": write failed");
-        o.close();
+        if (!o || buf.chyba() || ::fsync(fd) != 0) throw chyba_historie(slozka + "/" + docasny + ": write failed");
+        const int zavreno = ::close(fd);
+        fd = -1;
+        if (zavreno != 0) throw chyba_historie(slozka + "/" + docasny + ": write failed");
         if (r.radku < 0) {
-            fs::remove(docasny, ec);
+            ::unlinkat(dfd, docasny.c_str(), 0);
+            ::close(dfd);
             r.chyba = "cancelled";
             return r;
         }
-        fs::rename(docasny, r.soubor, ec);
-        if (ec) throw chyba_historie(r.soubor + ": " + ec.message());
+        // A rename replaces whatever entry bears the final name, a link included.
+        if (::renameat(dfd, docasny.c_str(), dfd, jmeno) != 0)
+            throw chyba_historie(r.soubor + ": " + std::strerror(errno));
+        ::fsync(dfd);
         r.ok = true;
     } catch (const std::exception& e) {
-        fs::remove(docasny, ec);
+        if (fd >= 0) ::close(fd);
+        if (vytvoren) ::unlinkat(dfd, docasny.c_str(), 0);
         r.chyba = e.what();
     }
+    ::close(dfd);
     return r;
 }
 

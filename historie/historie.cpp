@@ -21,6 +21,13 @@ void historie::po_sekunde(const model& m, bool linka_otevrena) {
     sledovani_.porovnej(m, linka_otevrena, ted_ms, udalosti_);
     for (udalost& u : udalosti_) zapisovac_.vloz(std::move(u));
     zapisovac_.vloz(sledovani_zmen::vzorek(m, ted_ms / 1000));
+    const uint32_t tik = cas_.tick_ms();
+    if (const uint32_t n = zapisovac_.zalozeno_novych(); n != videno_novych_) {
+        videno_novych_ = n;
+        ukazat_novou_ = true;
+        od_nove_ = tik;
+    }
+    if (ukazat_novou_ && uplynulo_ms(od_nove_, tik) >= ZPRAVA_HISTORIE_NOVA_MS) ukazat_novou_ = false;
 }
 
 void historie::ukonceni() {

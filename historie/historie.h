@@ -14,6 +14,9 @@
 
 namespace stanice {
 
+inline constexpr const char* ZPRAVA_HISTORIE_NOVA = " <<Historie poskozena - zalozena nova";
+inline constexpr uint32_t ZPRAVA_HISTORIE_NOVA_MS = 60000;
+
 class historie {
 public:
     historie(const nastaveni_historie& n, hodiny& cas, uint32_t perioda_potvrzeni_ms = 10000);
@@ -37,6 +40,9 @@ public:
     void zdroj_konci(int zona = 0) { sledovani_.zdroj_konci(zona); }
 
     bool v_poruse() const { return zapisovac_.v_poruse(); }
+    // For a minute after a damaged historie.db was set aside and a new one begun
+    // (ZPRAVA_HISTORIE_NOVA on the status line).
+    bool zalozena_nova() const { return ukazat_novou_; }
     const nastaveni_historie& nastaveni() const { return nastaveni_; }
     zapisovac_historie& zapisovac() { return zapisovac_; }
 
@@ -47,6 +53,9 @@ private:
     zapisovac_historie zapisovac_;
     std::vector<udalost> udalosti_;
     bool bezi_ = false;
+    uint32_t videno_novych_ = 0;
+    bool ukazat_novou_ = false;
+    uint32_t od_nove_ = 0;
 };
 
 }  // namespace stanice

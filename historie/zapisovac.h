@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "historie/fronta.h"
 #include "historie/zaznamy.h"
@@ -48,6 +49,9 @@ public:
 
     // The last batch or the opening failed; cleared by the next good commit.
     bool v_poruse() const { return porucha_.load(); }
+    // How many times a damaged file was set aside as "<cesta>.poskozena-<date>" and
+    // a new one begun (at the opening or when a batch found it malformed).
+    uint32_t zalozeno_novych() const { return zalozeno_novych_.load(); }
     uint64_t zahozeno_vzorku() const { return vzorky_.celkem_zahozeno(); }
     uint64_t potvrzeni() const { return potvrzeni_.load(); }
     const std::string& cesta() const { return v_.cesta; }
@@ -55,6 +59,7 @@ public:
 private:
     void smycka();
     bool otevri();
+    bool odloz_poskozenou();
 
     volby_zapisovace v_;
     omezena_fronta<vzorek_trendu> vzorky_;
@@ -62,6 +67,13 @@ private:
     std::unique_ptr<databaze_historie> db_;
     int64_t den_udrzby_ = INT64_MIN;
     std::string posledni_chyba_;
+    // A failed batch waits here for the next one, bounded like the queues (the
+    // oldest dropped first); what is dropped is counted and told once a commit
+    // succeeds again.
+    std::vector<vzorek_trendu> cekajici_vzorky_;
+    std::vector<udalost> cekajici_udalosti_;
+    uint64_t ztraceno_vzorku_ = 0;
+    uint64_t ztraceno_udalosti_ = 0;
 
     std::mutex zamek_;
     std::condition_variable budik_;
@@ -69,6 +81,7 @@ private:
     std::thread vlakno_;
     sdilene<bool> porucha_;
     sdilene<uint64_t> potvrzeni_;
+    sdilene<uint32_t> zalozeno_novych_;
 };
 
 }  // namespace stanice

@@ -27,6 +27,7 @@ std::string nazev_druhu(druh_udalosti d) {
         case druh_udalosti::karta_odpovida: return "Karta odpovídá";
         case druh_udalosti::ztrata_vzorku: return "Ztráta vzorků";
         case druh_udalosti::chyba_zapisu: return "Chyba zápisu historie";
+        case druh_udalosti::historie_poskozena: return "Historie poškozena, založena nová";
     }
     return "?";
 }

@@ -39,10 +39,11 @@ enum class druh_udalosti : uint8_t {
     linka_obnovena,
     karta_mlci,       // polozka names the card ("karta 3")
     karta_odpovida,
-    ztrata_vzorku,    // the queue dropped samples; nova holds how many
+    ztrata_vzorku,    // samples and events lost; nova holds the samples, polozka both counts
     chyba_zapisu,     // the database refused a batch; nova holds the reason
+    historie_poskozena,  // a damaged file set aside, a new one begun; nova names the old one
 };
-inline constexpr int POSLEDNI_DRUH = static_cast<int>(druh_udalosti::chyba_zapisu);
+inline constexpr int POSLEDNI_DRUH = static_cast<int>(druh_udalosti::historie_poskozena);
 
 enum class zdroj_zmeny : uint8_t {
     regulator = 1,  // the controller itself

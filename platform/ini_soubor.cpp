@@ -16,11 +16,9 @@ namespace {
 constexpr std::string_view BOM = "\xEF\xBB\xBF";
 constexpr std::string_view KONCE[] = {"", "\n", "\r\n"};
 
-bool je_mezera(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-
 std::string_view orez(std::string_view s) {
-    while (!s.empty() && je_mezera(s.front())) s.remove_prefix(1);
-    while (!s.empty() && je_mezera(s.back())) s.remove_suffix(1);
+    while (!s.empty() && je_mezera_ini(s.front())) s.remove_prefix(1);
+    while (!s.empty() && je_mezera_ini(s.back())) s.remove_suffix(1);
     return s;
 }
 
@@ -101,8 +99,8 @@ std::optional<int32_t> jako_cele(std::string_view s) {
 }
 
 void over_bez_zlomu(std::string_view s) {
-    if (s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
-        throw std::invalid_argument("INI: line break or NUL in a name or value");
+    if (s.find_first_of(std::string_view("\r\n\0\v\f", 5)) != std::string_view::npos)
+        throw std::invalid_argument("INI: line break, NUL, vertical tab or form feed in a name or value");
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 // Rules (those of the Windows profile functions the settings files come from):
 // - "[" name "]" opens a section; the name runs from the first "[" to the LAST "]",
 //   so the header "[[KARTY_ADRESA]]" is the section "[KARTY_ADRESA]".
-// - "key=value" lines; names and values are trimmed of blanks and tabs; a value
-//   in matching quotes loses them. Lines beginning with ";" are comments.
+// - "key=value" lines; names and values are trimmed of blanks (je_mezera_ini); a
+//   value in matching quotes loses them. Lines beginning with ";" are comments.
 // - Section and key names compare without regard to (ASCII) case; the first
 //   occurrence wins.
 // - Reading never fails: a missing section or key, or text that is not of the
@@ -49,8 +49,10 @@ public:
     // The value read by `desetinne_z_textu`; the default where that gives nothing.
     double cti_desetinne(std::string_view sekce, std::string_view klic, double vychozi) const;
 
-    // Names and values must not contain line breaks or NUL (std::invalid_argument):
-    // they would split the line and plant keys the writer never meant to write.
+    // Names and values must not contain line breaks, NUL, vertical tabs or form
+    // feeds (std::invalid_argument): a break would split the line and plant keys the
+    // writer never meant to write, and the reader takes a vertical tab or form feed
+    // for a blank, so the text would not read back as written.
     void zapis_text(std::string_view sekce, std::string_view klic, std::string_view hodnota);
     void zapis_cele(std::string_view sekce, std::string_view klic, int64_t hodnota);
     void zapis_bool(std::string_view sekce, std::string_view klic, bool hodnota);
@@ -112,6 +114,9 @@ private:
     std::vector<zaznam_klice> tabulka_klicu_;
     std::size_t pocet_klicu_ = 0;
 };
+
+// What the reader trims from names and values: space, tab, CR, vertical tab, form feed.
+constexpr bool je_mezera_ini(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
 // The one reader of decimal numbers in settings: an optional sign, digits with "."
 // or "," as the separator (a file carried between installations with different

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 
 #include "platform/soubory.h"
 
@@ -37,6 +38,20 @@ bool zapis_vse(int fd, const std::string& obsah) {
         zbyva -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// A file of a new name beside `cesta`, created by this call (O_EXCL, never through a
+// link), with mode 0666 less the umask; -1 when none can be made.
+int novy_docasny(const std::string& cesta, std::string& docasny) {
+    static const char ZNAKY[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device nahoda;
+    for (int pokus = 0; pokus < 100; ++pokus) {
+        docasny = cesta + ".novy-";
+        for (int i = 0; i < 6; ++i) docasny += ZNAKY[nahoda() % (sizeof ZNAKY - 1)];
+        const int fd = ::open(docasny.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
 }
 
 }  // namespace
@@ -84,7 +99,10 @@ namespace {
 // New file beside the target, flushed, renamed over the target (never through it:
 // rename replaces whatever entry stands there), then the folder flushed.
 bool nahrad(const std::string& cesta, const std::string& obsah, bool pres_odkaz) {
-    mode_t prava = 0644;
+    // A new file gets what the process's umask leaves of rw for all, as any
+    // program's new file: the units' UMask keeps settings from other users.
+    bool zachovat_prava = false;
+    mode_t prava = 0;
     struct stat st{};
     bool existoval = (pres_odkaz ? ::stat(cesta.c_str(), &st) : ::lstat(cesta.c_str(), &st)) == 0;
     if (existoval) {
@@ -93,12 +111,13 @@ bool nahrad(const std::string& cesta, const std::string& obsah, bool pres_odkaz)
         // The mode bits decide, not access(2), which grants everything to root.
         if (!ma_pravo_zapisu(st) || ::access(cesta.c_str(), W_OK) != 0) return false;
         prava = st.st_mode & 07777;
+        zachovat_prava = true;
     }
     std::string slozka = slozka_souboru(cesta);
-    std::string docasny = cesta + ".novy-XXXXXX";
-    int fd = ::mkostemp(docasny.data(), O_CLOEXEC);
+    std::string docasny;
+    const int fd = novy_docasny(cesta, docasny);
     if (fd < 0) return false;
-    bool ok = zapis_vse(fd, obsah) && ::fchmod(fd, prava) == 0;
+    bool ok = zapis_vse(fd, obsah) && (!zachovat_prava || ::fchmod(fd, prava) == 0);
     // Root editing a file of the operator's account leaves it the operator's.
     if (ok && existoval && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()))
         (void)!::fchown(fd, st.st_uid, st.st_gid);

@@ -7,6 +7,9 @@ set -euo pipefail
 # clang and libclang-rt-dev: the fuzz targets (libFuzzer and its sanitizer runtimes).
 balicky=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsodium-dev libsqlite3-dev qt6-base-dev
   clang libclang-rt-dev)
+# systemd: systemd-analyze, with which the package test checks the units and their
+# exposure (installing it in a container starts nothing).
+balicky+=(systemd)
 chybi=()
 for b in "${balicky[@]}"; do
   dpkg-query -W -f='${Status}' "$b" 2>/dev/null | grep -q "install ok installed" || chybi+=("$b")

@@ -20,11 +20,13 @@ const char* const OVERUJI = "Ověřuji heslo ...";
 
 }  // namespace
 
-TPasswordDlg::TPasswordDlg(QPushButton& zadatel, TKlavesnice& klavesnice, const ulozena_hesla& hesla, double meritko)
+TPasswordDlg::TPasswordDlg(QPushButton& zadatel, TKlavesnice& klavesnice, const ulozena_hesla& hesla, double meritko,
+                           pocitadlo_chybnych_hesel* pokusy)
     : QDialog(&zadatel, Qt::Dialog | Qt::WindowStaysOnTopHint),
       klavesnice_(klavesnice),
       hesla_(hesla),
-      zadatel_(zadatel_podle_jmena(zadatel.objectName().toStdString())) {
+      zadatel_(zadatel_podle_jmena(zadatel.objectName().toStdString())),
+      pokusy_(pokusy) {
     setObjectName(QStringLiteral("PasswordDlg"));
     setWindowTitle(QStringLiteral("Password Dialog"));
     setModal(true);
@@ -70,11 +72,16 @@ void TPasswordDlg::klik_ok() {
         accept();
         return;
     }
+    if (pokusy_ && pokusy_->zamceno_s() > 0) {
+        Label1_->setText(QString::fromStdString(zprava_zamceni(pokusy_->zamceno_s())));
+        return;
+    }
     Label1_->setText(QString::fromUtf8(OVERUJI));
     OKBtn_->setEnabled(false);
     Password_->setEnabled(false);
     prace_.spust<int>([hesla = hesla_, t] { return cislo_hesla(hesla, t); },
                       [this](int cislo) {
+                          if (pokusy_) pokusy_->pokus(cislo);
                           vysledek_ = povoleni(zadatel_, cislo);
                           accept();
                       });
@@ -88,8 +95,12 @@ void TPasswordDlg::reject() {
 }
 
 povoleni_hesla pozadej_heslo(QPushButton& zadatel, TKlavesnice& klavesnice, const ulozena_hesla& hesla,
-                             double meritko) {
-    TPasswordDlg dialog(zadatel, klavesnice, hesla, meritko);
+                             double meritko, pocitadlo_chybnych_hesel* pokusy, hlaseni_operatorovi* hlaseni) {
+    if (pokusy && pokusy->zamceno_s() > 0) {
+        if (hlaseni) hlaseni->chyba(zprava_zamceni(pokusy->zamceno_s()));
+        return {};
+    }
+    TPasswordDlg dialog(zadatel, klavesnice, hesla, meritko, pokusy);
     if (dialog.exec() != QDialog::Accepted) return {};
     return dialog.vysledek();
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/brana_hesel.h"
+#include "platform/hlaseni.h"
 #include "ui/na_pozadi.h"
 
 class QLabel;
@@ -22,8 +23,10 @@ class TPasswordDlg : public QDialog {
     Q_OBJECT
 
 public:
-    // `hesla`: the stored passwords as read at start-up (copied).
-    TPasswordDlg(QPushButton& zadatel, TKlavesnice& klavesnice, const ulozena_hesla& hesla, double meritko = 1.0);
+    // `hesla`: the stored passwords as read at start-up (copied). `pokusy`, when
+    // given, counts the wrong ones and refuses a try while the gate is locked.
+    TPasswordDlg(QPushButton& zadatel, TKlavesnice& klavesnice, const ulozena_hesla& hesla, double meritko = 1.0,
+                 pocitadlo_chybnych_hesel* pokusy = nullptr);
 
     // What the accepted password grants; empty until OK found a match.
     const povoleni_hesla& vysledek() const { return vysledek_; }
@@ -44,6 +47,7 @@ private:
     TKlavesnice& klavesnice_;
     const ulozena_hesla hesla_;
     const zadatel_hesla zadatel_;
+    pocitadlo_chybnych_hesel* pokusy_;
     std::string zadane_heslo;
     povoleni_hesla vysledek_;
     QLabel* Label1_ = nullptr;
@@ -54,7 +58,9 @@ private:
 };
 
 // Shows the gate for `zadatel` modally and returns what the typed password grants.
+// While `pokusy` holds the gate locked, no dialog: an error box says for how long.
 povoleni_hesla pozadej_heslo(QPushButton& zadatel, TKlavesnice& klavesnice, const ulozena_hesla& hesla,
-                             double meritko = 1.0);
+                             double meritko = 1.0, pocitadlo_chybnych_hesel* pokusy = nullptr,
+                             hlaseni_operatorovi* hlaseni = nullptr);
 
 }  // namespace stanice

@@ -1,6 +1,7 @@
 #include "ui/dialogy.h"
 
 #include <QPushButton>
+#include <memory>
 
 #include "ui/dialog_hesla.h"
 #include "ui/hlavni_okno.h"
@@ -11,9 +12,12 @@
 namespace stanice {
 
 void pripoj_dialogy(TForm1& okno) {
-    auto brana = [&okno](QPushButton& zadatel) -> povoleni_hesla {
+    // One count of wrong passwords for every button that asks.
+    auto pokusy = std::make_shared<pocitadlo_chybnych_hesel>(okno.cas());
+    auto brana = [&okno, pokusy](QPushButton& zadatel) -> povoleni_hesla {
         if (!okno.klavesnice) return {};
-        return pozadej_heslo(zadatel, *okno.klavesnice, okno.r().m.aplikace.hesla, okno.meritko());
+        return pozadej_heslo(zadatel, *okno.klavesnice, okno.r().m.aplikace.hesla, okno.meritko(), pokusy.get(),
+                             &okno.hlaseni());
     };
 
     okno.otevri_heslo = [&okno, brana](QPushButton& zadatel) {

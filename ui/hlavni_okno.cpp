@@ -49,7 +49,7 @@ double meritko_obrazovky(int sirka, int vyska) {
 
 TForm1::TForm1(hodiny& cas, hlaseni_operatorovi& hlaseni, souborovy_system& soubory, tovarna_portu& porty,
                predani_portu predej_porty, QWidget* rodic)
-    : QWidget(rodic, Qt::Window | Qt::FramelessWindowHint), hlaseni_(hlaseni), soubory_(soubory), porty_(porty) {
+    : QWidget(rodic, Qt::Window | Qt::FramelessWindowHint), cas_(cas), hlaseni_(hlaseni), soubory_(soubory), porty_(porty) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Operátorská stanice ") + QString::fromLatin1(VERZE_STANICE));
     postav();

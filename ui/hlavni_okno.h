@@ -56,6 +56,7 @@ public:
     bool spusteno() const { return spusteno_; }
     rizeni& r() { return *r_; }
     hlaseni_operatorovi& hlaseni() { return hlaseni_; }
+    hodiny& cas() { return cas_; }
     souborovy_system& soubory() { return soubory_; }
     tovarna_portu& porty() { return porty_; }
     QTimer& Timer1() { return casovac_; }
@@ -119,6 +120,7 @@ private:
     void klik_na_displej(TVrMatrix* displej);
     void klik_proudy();
 
+    hodiny& cas_;
     hlaseni_operatorovi& hlaseni_;
     souborovy_system& soubory_;
     tovarna_portu& porty_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "settings/hesla.h"
+#include "spolecne/nahradni.h"
 
 namespace stanice {
 namespace {
@@ -68,6 +69,37 @@ TEST(BranaHesel, PrvniShodaVPoradiAHashovaneIProste) {
     for (const auto& p : pripady) EXPECT_EQ(cislo_hesla(hesla, p.zadane), p.cislo) << p.zadane;
     // So a duplicate of password 9 never opens the PID groups.
     EXPECT_TRUE(povoleni(zadatel_hesla::pid, cislo_hesla(hesla, "spolecne")).nic());
+}
+
+// Five wrong passwords in a row lock the gate for a minute, told in whole seconds
+// left; a right one before the fifth starts the count again; the tick's wrap
+// changes nothing.
+TEST(BranaHesel, PetChybnychZamkneBranuNaMinutu) {
+    for (uint32_t start : {0u, 0xFFFFFFFFu - 30000u}) {
+        test::testovaci_hodiny cas(start);
+        pocitadlo_chybnych_hesel p(cas);
+        for (int i = 0; i < 4; ++i) p.pokus(0);
+        p.pokus(2);  // right: the count starts again
+        for (int i = 0; i < 4; ++i) p.pokus(0);
+        EXPECT_EQ(p.zamceno_s(), 0u) << "four wrong after a right one";
+        p.pokus(0);
+        EXPECT_EQ(p.zamceno_s(), 60u);
+        cas.posun(500);
+        EXPECT_EQ(p.zamceno_s(), 60u);
+        p.pokus(9);  // refused while locked: no effect
+        cas.posun(58600);
+        EXPECT_EQ(p.zamceno_s(), 1u);
+        cas.posun(899);
+        EXPECT_EQ(p.zamceno_s(), 1u);
+        cas.posun(1);
+        EXPECT_EQ(p.zamceno_s(), 0u);
+        // A fresh count of five after the lock-out.
+        for (int i = 0; i < 4; ++i) p.pokus(0);
+        EXPECT_EQ(p.zamceno_s(), 0u);
+        p.pokus(0);
+        EXPECT_EQ(p.zamceno_s(), 60u);
+    }
+    EXPECT_EQ(zprava_zamceni(42), "PŘÍLIŠ MNOHO CHYBNÝCH HESEL. DALŠÍ POKUS ZA 42 s !!!");
 }
 
 }  // namespace

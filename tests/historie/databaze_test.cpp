@@ -1,6 +1,7 @@
 // historie.db: rows and events written and read back, thinning and pruning at
 // day boundaries, the size cap.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -147,6 +148,35 @@ TEST_F(Databaze, CiziSouborSeNeotevre) {
     std::fclose(f);
     EXPECT_THROW(databaze_historie{cesta}, chyba_historie);
     EXPECT_THROW(databaze_historie{slozka / "chybi/historie.db"}, chyba_historie);
+    // Only a damaged file is told as such: the writer sets it aside, never a file
+    // it merely cannot reach.
+    auto poskozena = [](const std::string& c) {
+        try {
+            databaze_historie db(c);
+        } catch (const chyba_historie& e) {
+            return e.poskozena;
+        }
+        return false;
+    };
+    EXPECT_TRUE(poskozena(cesta));
+    EXPECT_FALSE(poskozena(slozka / "chybi/historie.db"));
+}
+
+// The history is no more readable by others than the umask allows (the units give
+// 0027), the database and its journal alike.
+TEST_F(Databaze, SouboryDbajiUmasky) {
+    const mode_t puvodni = ::umask(0027);
+    {
+        databaze_historie db(cesta);
+        zapis(db, POLEDNE, 3);
+        ::umask(puvodni);
+        for (const std::string& c : {cesta, cesta + "-wal"}) {
+            struct stat st{};
+            ASSERT_EQ(::stat(c.c_str(), &st), 0) << c;
+            EXPECT_EQ(st.st_mode & 07777, 0640u) << c;
+        }
+    }
+    ::umask(puvodni);
 }
 
 }  // namespace

@@ -5,9 +5,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
 #include <random>
 
 #include "historie/databaze.h"
+#include "historie/historie.h"
 #include "historie/zapisovac.h"
 #include "pomocne.h"
 
@@ -50,6 +57,141 @@ TEST(Zapisovac, ZastavenyDiskNezdrziCyklusZtrataSeZapise) {
     ASSERT_EQ(u.size(), 1u);
     EXPECT_EQ(u[0].druh, druh_udalosti::ztrata_vzorku);
     EXPECT_EQ(u[0].nova, "3");
+}
+
+// A full disk as SQLite meets it: the default file system with every write
+// refused (SQLITE_FULL) while `plny` is set. The real file's methods work on the
+// same file object, so only the write is replaced.
+namespace plny_disk {
+std::atomic<bool> plny{false};
+sqlite3_vfs vfs;
+sqlite3_vfs* puvodni = nullptr;
+// The database, its journal and its WAL may each have methods of their own.
+constexpr int TABULEK = 8;
+const sqlite3_io_methods* puvodni_metody[TABULEK] = {};
+sqlite3_io_methods metody[TABULEK];
+int zapis(sqlite3_file* f, const void* data, int n, sqlite3_int64 kde) {
+    if (plny) return SQLITE_FULL;
+    const auto i = f->pMethods - metody;
+    return puvodni_metody[i]->xWrite(f, data, n, kde);
+}
+int otevri(sqlite3_vfs*, sqlite3_filename jmeno, sqlite3_file* f, int priznaky, int* vystup) {
+    const int r = puvodni->xOpen(puvodni, jmeno, f, priznaky, vystup);
+    if (r != SQLITE_OK || !f->pMethods) return r;
+    for (int i = 0; i < TABULEK; ++i) {
+        if (!puvodni_metody[i]) {
+            puvodni_metody[i] = f->pMethods;
+            metody[i] = *f->pMethods;
+            metody[i].xWrite = zapis;
+        }
+        if (puvodni_metody[i] == f->pMethods) {
+            f->pMethods = &metody[i];
+            break;
+        }
+    }
+    return r;
+}
+void pouzij() {
+    if (puvodni) return;
+    puvodni = sqlite3_vfs_find(nullptr);
+    vfs = *puvodni;
+    vfs.zName = "plny_disk";
+    vfs.xOpen = otevri;
+    sqlite3_vfs_register(&vfs, 1);
+}
+}  // namespace plny_disk
+
+udalost udalost_c(int64_t t, int c) {
+    return udalost{t * 1000, 1, druh_udalosti::parametr, "P_Gain", "", std::to_string(c), zdroj_zmeny::regulator, 0};
+}
+
+// On a full disk a failed batch waits for the next (the oldest dropped past the
+// bounds), the write error itself is kept, and once the disk takes writes again one
+// event tells exactly how many samples and events were lost.
+TEST(Zapisovac, PlnyDiskDrziDavkuAZtratuSpocita) {
+    plny_disk::pouzij();
+    test::docasna_slozka slozka;
+    volby_zapisovace v;
+    v.cesta = slozka / "historie.db";
+    v.kapacita_vzorku = 5;
+    v.kapacita_udalosti = 3;
+    zapisovac_historie z(v);
+    z.vloz(radek(POLEDNE));
+    z.vloz(radek(POLEDNE + 1));
+    z.zapis_davku();
+    ASSERT_FALSE(z.v_poruse());
+
+    plny_disk::plny = true;
+    for (int i = 2; i <= 4; ++i) z.vloz(radek(POLEDNE + i));
+    z.vloz(udalost_c(POLEDNE + 4, 1));
+    z.zapis_davku();  // waiting: samples 2..4, event 1 and the write error
+    EXPECT_TRUE(z.v_poruse());
+    for (int i = 5; i <= 7; ++i) z.vloz(radek(POLEDNE + i));
+    z.zapis_davku();  // six samples waiting: 2 dropped
+    z.vloz(udalost_c(POLEDNE + 7, 2));
+    z.vloz(udalost_c(POLEDNE + 7, 3));
+    z.zapis_davku();  // four events waiting: event 1 dropped
+    EXPECT_TRUE(z.v_poruse());
+    plny_disk::plny = false;
+    z.zapis_davku();
+    EXPECT_FALSE(z.v_poruse());
+
+    databaze_historie db(v.cesta, true);
+    std::vector<int64_t> casy;
+    db.cti_trendy(POLEDNE, POLEDNE + 10, [&](const vzorek_trendu& r) {
+        casy.push_back(r.cas_s - POLEDNE);
+        return true;
+    });
+    EXPECT_EQ(casy, (std::vector<int64_t>{0, 1, 3, 4, 5, 6, 7}));
+    auto u = db.cti_udalosti(0, INT64_MAX, 0, ~0u, 10);
+    std::reverse(u.begin(), u.end());
+    std::vector<std::string> popis;
+    for (const udalost& x : u) popis.push_back(nazev_druhu(x.druh) + " " + x.polozka + " " + x.nova.substr(0, 20));
+    // In time order: the loss at the first sample kept, so the gap lies before it.
+    EXPECT_EQ(popis, (std::vector<std::string>{"Ztráta vzorků vzorky 1, události 1 1",
+                                               "Chyba zápisu historie  historie: database o",
+                                               "Parametr P_Gain 2", "Parametr P_Gain 3"}));
+}
+
+// A historie.db that is no database is set aside under a dated name and a new one
+// begun at the start: the history goes on, the event says where the old file went,
+// and the status line tells it for a minute.
+TEST(Zapisovac, PoskozenaDatabazeSeOdloziAZalozi) {
+    test::docasna_slozka slozka;
+    nastaveni_historie n;
+    n.databaze = slozka / "historie.db";
+    const std::string smeti(4096, 'x');
+    { std::ofstream(n.databaze, std::ios::binary) << smeti; }
+    test::nastavitelne_hodiny cas;
+    model m;
+    {
+        historie h(n, cas, 60000);
+        h.spusteni(m, false);
+        h.po_sekunde(m, false);
+        EXPECT_TRUE(h.zalozena_nova());
+        EXPECT_FALSE(h.v_poruse());
+        cas.ms += 59999;
+        h.po_sekunde(m, false);
+        EXPECT_TRUE(h.zalozena_nova());
+        cas.ms += 1;
+        h.po_sekunde(m, false);
+        EXPECT_FALSE(h.zalozena_nova());
+        h.ukonceni();
+    }
+    std::vector<std::string> odlozene;
+    for (const auto& e : std::filesystem::directory_iterator(slozka.cesta))
+        if (e.path().filename().string().rfind("historie.db.poskozena-", 0) == 0) odlozene.push_back(e.path().filename());
+    ASSERT_EQ(odlozene.size(), 1u);
+    std::ifstream f(slozka / odlozene[0], std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(f)), {}), smeti);
+    databaze_historie db(n.databaze, true);
+    EXPECT_EQ(db.kontrola_integrity(), "ok");
+    const auto u = db.cti_udalosti(0, INT64_MAX, 0, 1u << static_cast<int>(druh_udalosti::historie_poskozena), 10);
+    ASSERT_EQ(u.size(), 1u);
+    EXPECT_EQ(u[0].nova, odlozene[0]);
+    int radku = 0;
+    db.cti_trendy(POLEDNE - 10, POLEDNE + 100, [&](const vzorek_trendu&) { return ++radku, true; });
+    EXPECT_EQ(radku, 3);
 }
 
 TEST(Zapisovac, NezapisovatelnaCestaJePoruchaNeVyjimka) {

@@ -164,6 +164,26 @@ TEST(IniZapis, ZlomRadkuVHodnoteNeprojde) {
     EXPECT_EQ(ini.text(), "[S]\na=1\n");
 }
 
+// The reader takes a vertical tab or form feed for a blank: a name or value holding
+// one would not read back as written, so the writer refuses it and changes nothing.
+// A line whose key is only such blanks is no key at all.
+TEST(IniZapis, SvislyTabulatorAPosunStrankyNeprojdou) {
+    struct pripad {
+        std::string klic, hodnota;
+    };
+    const pripad pripady[] = {{"s", "a\f"}, {"s", "\va"}, {"s", "a\fb"}, {"\f", "1"}, {"k\v", "1"}, {"k\fk", "1"}};
+    for (const pripad& p : pripady) {
+        ini_soubor ini("[S]\na=1\n");
+        EXPECT_THROW(ini.zapis_text("S", p.klic, p.hodnota), std::invalid_argument) << p.klic << "=" << p.hodnota;
+        EXPECT_EQ(ini.text(), "[S]\na=1\n");
+    }
+    ini_soubor ini("[S]\n\f=1\n\v \f=2\n");
+    EXPECT_FALSE(ini.hodnota("S", "\f"));
+    EXPECT_FALSE(ini.hodnota("S", ""));
+    ini.zapis_text("S", "b", "3");
+    EXPECT_EQ(ini_soubor(ini.text()).hodnota("S", "b"), "3");
+}
+
 TEST(IniCteni, ZnackaUtf8NaZacatkuNevadi) {
     ini_soubor ini("\xEF\xBB\xBF[S]\na=1\n");
     EXPECT_EQ(ini.cti_cele("S", "a", 0), 1);

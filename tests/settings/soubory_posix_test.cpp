@@ -60,6 +60,27 @@ TEST_F(SouboryPosix, NahrazeniCelehoSouboruZachovaPrava) {
     EXPECT_FALSE(soubory.precti(cesta("chybi.ini")));
 }
 
+// A new settings file gets what the umask leaves (the units give 0027): others
+// cannot read it, whatever mode a fixed default would have given.
+TEST_F(SouboryPosix, NovySouborDbaUmasky) {
+    struct pripad {
+        mode_t maska, prava;
+    };
+    for (const pripad p : {pripad{0027, 0640}, pripad{0077, 0600}, pripad{0002, 0664}}) {
+        const mode_t puvodni = ::umask(p.maska);
+        const bool zapsano = soubory.zapis_nahrazenim(cesta("novy.ini"), "[S]\r\n");
+        const bool bez_odkazu = soubory.zapis_nahrazenim_bez_odkazu(cesta("novy2.ini"), "[S]\r\n");
+        ::umask(puvodni);
+        ASSERT_TRUE(zapsano && bez_odkazu);
+        for (const char* jmeno : {"novy.ini", "novy2.ini"}) {
+            struct stat st{};
+            ASSERT_EQ(::stat(cesta(jmeno).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, p.prava) << jmeno << " umask 0" << std::oct << p.maska;
+            ::unlink(cesta(jmeno).c_str());
+        }
+    }
+}
+
 TEST_F(SouboryPosix, OdkazZustaneOdkazem) {
     vytvor("skutecny.ini", "stary");
     ASSERT_EQ(::symlink("skutecny.ini", cesta("odkaz.ini").c_str()), 0);

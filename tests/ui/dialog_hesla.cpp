@@ -113,6 +113,41 @@ private slots:
         QVERIFY(zalozky.isEmpty());
     }
 
+    // Five wrong passwords in a row, whichever button asked: for a minute no
+    // dialog, an error box says how long; then a right password opens again.
+    void pet_chybnych_hesel_zamkne_branu() {
+        for (int i = 0; i < 4; ++i) servis(QStringLiteral("1234"));
+        servis(QStringLiteral("2222"));  // a right one starts the count again
+        QCOMPARE(zalozky.size(), 1);
+        for (int i = 0; i < 4; ++i) servis(QStringLiteral("1234"));
+        s.hlaseni.odpovedi = {true};  // "Aktuální I[A]" asks first
+        pozadej(tlacitko("Button3"), QStringLiteral("5678"));
+        s.hlaseni.zaznamy.clear();
+        s.cas.posun(1500);
+        QPushButton* b = tlacitko("Button4");
+        bool otevren = false;  // a dialog that opens anyway is closed, and noted
+        QTimer zavri;
+        zavri.setSingleShot(true);
+        connect(&zavri, &QTimer::timeout, this, [b, &otevren] {
+            if (auto* d = b->findChild<TPasswordDlg*>()) {
+                otevren = true;
+                d->reject();
+            }
+        });
+        zavri.start(0);
+        b->click();
+        zavri.stop();
+        QVERIFY(!otevren);
+        QCOMPARE(zalozky.size(), 1);
+        QCOMPARE(s.hlaseni.zaznamy.size(), std::size_t{1});
+        QCOMPARE(s.hlaseni.zaznamy[0].druh, std::string("chyba"));
+        QCOMPARE(s.hlaseni.zaznamy[0].text, std::string("PŘÍLIŠ MNOHO CHYBNÝCH HESEL. DALŠÍ POKUS ZA 59 s !!!"));
+        s.cas.posun(58500);
+        servis(QStringLiteral("9999"));
+        QCOMPARE(zalozky.size(), 2);
+        QCOMPARE(zalozky.back(), QStringLiteral("RS232 EUROMAP REGULÁTORY KARTY TEPLOTY APLIKACE"));
+    }
+
     void hesla_mimo_povolenou_delku_klavesnice_odmitne() {
         servis(QStringLiteral("1"));
         servis(QStringLiteral("1234567890123456"));
