@@ -41,6 +41,7 @@ rizeni::rizeni(prostredi p)
 
 rizeni::~rizeni() {
     historie_.reset();
+    mqtt_.reset();
     // The threads must never outlive the records they work on.
     modbus.zastav_modbus();
     euromap.zastav_vlakno();
@@ -204,6 +205,7 @@ void rizeni::Po_sekunde() {
         historie_->po_sekunde(m, euromap.port_otevren());
         if (historie_->v_poruse()) a.stavovy_text += ZPRAVA_HISTORIE;
     }
+    if (mqtt_) mqtt_->po_sekunde(m, a.stavovy_text);
 
     p_.obr.zobraz_stavovy_radek(a.stavovy_text);
     rozhodni_o_suseni();
@@ -211,9 +213,16 @@ void rizeni::Po_sekunde() {
 
 void rizeni::spust_historii(uint32_t perioda_potvrzeni_ms) {
     if (historie_) return;
+    spust_mqtt();
     historie_ = std::make_unique<historie>(cti_nastaveni_historie(p_.soubory, m.aplikace.adresar), p_.cas,
                                            perioda_potvrzeni_ms);
+    if (mqtt_->zapnuto()) historie_->pri_udalosti([this](const udalost& u) { mqtt_->udalost(u); });
     historie_->spusteni(m, euromap.port_otevren());
+}
+
+void rizeni::spust_mqtt(volby_vysilace v) {
+    if (mqtt_) return;
+    mqtt_ = std::make_unique<spojeni_mqtt>(p_.soubory, m.aplikace.adresar, p_.cas, jmeno_tohoto_stroje(), v);
 }
 
 void rizeni::posud_hlavni_kartu(uint32_t ted) {
@@ -282,6 +291,8 @@ void rizeni::ukonceni() {
     if (ukonceno_) return;
     ukonceno_ = true;
     if (historie_) historie_->ukonceni();
+    // After the history's last event, which it still publishes.
+    if (mqtt_) mqtt_->ukonceni();
     m.aplikace.euromap_bezi = false;
     p_.cas.spi(UKONCENI_CEKANI_MS);
     modbus.zastav_modbus();
