@@ -4,13 +4,17 @@
 // nothing of it, a password file and an ACL, all in a scratch folder. And a
 // subscriber that collects what arrives.
 #include <mosquitto.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -32,6 +36,12 @@ using namespace std::chrono_literals;
 
 inline constexpr const char* UZIVATEL_STANICE = "stanice";
 inline constexpr const char* HESLO_STANICE = "tajne-heslo-7";
+
+// Started by root, mosquitto would become user "mosquitto" and lose the files.
+inline std::string uzivatel() {
+    const passwd* p = ::getpwuid(::geteuid());
+    return p ? p->pw_name : "root";
+}
 
 inline int volny_port() {
     const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -82,7 +92,7 @@ public:
         zapis_soubor(d + "/acl", std::string("topic readwrite horke-vtoky/#\n\nuser ") + UZIVATEL_STANICE +
                                      "\ntopic readwrite horke-vtoky/#\n");
         zapis_soubor(d + "/mosquitto.conf",
-                     "per_listener_settings true\npersistence false\nlog_dest stderr\nlog_type error\nlog_type warning\n"
+                     "per_listener_settings true\nuser " + uzivatel() + "\npersistence false\nlog_dest stderr\nlog_type error\nlog_type warning\n"
                      "listener " + std::to_string(port) + " 127.0.0.1\nallow_anonymous true\nacl_file " + d + "/acl\n"
                      "listener " + std::to_string(port_tls) + " 127.0.0.1\nallow_anonymous false\npassword_file " + d +
                          "/hesla\nacl_file " + d + "/acl\ncafile " + d + "/ca.crt\ncertfile " + d +
@@ -123,15 +133,14 @@ struct zprava_mqtt {
     bool drzena = false;  // retained
 };
 
-// Subscribes to horke-vtoky/# on the plain listener, again after each reconnect.
+// Subscribes to horke-vtoky/# on the plain listener.
 class odberatel {
 public:
     explicit odberatel(int port, const std::string& filtr = "horke-vtoky/#") : filtr_(filtr) {
         mosquitto_lib_init();
         m_ = mosquitto_new(nullptr, true, this);
         mosquitto_connect_callback_set(m_, [](mosquitto* m, void* ja, int rc) {
-            auto& o = *static_cast<odberatel*>(ja);
-            if (rc == 0) mosquitto_subscribe(m, nullptr, o.filtr_.c_str(), 1);
+            if (rc == 0) mosquitto_subscribe(m, nullptr, static_cast<odberatel*>(ja)->filtr_.c_str(), 1);
         });
         mosquitto_subscribe_callback_set(m_, [](mosquitto*, void* ja, int, int, const int*) {
             auto& o = *static_cast<odberatel*>(ja);
@@ -145,7 +154,6 @@ public:
             o.zpravy_.push_back({msg->topic, std::string(static_cast<const char*>(msg->payload), msg->payloadlen), msg->retain});
             o.cv_.notify_all();
         });
-        mosquitto_reconnect_delay_set(m_, 1, 1, false);
         if (mosquitto_connect(m_, "127.0.0.1", port, 10) != MOSQ_ERR_SUCCESS) throw std::runtime_error("no subscriber");
         mosquitto_loop_start(m_);
         if (!cekej([this] { return odebirano_ > 0; }, 20s)) throw std::runtime_error("not subscribed");
@@ -171,6 +179,8 @@ public:
         cekej([&] { return vyber(tema).size() >= n; }, limit);
         return zpravy(tema);
     }
+    // For a condition of cekej (the lock is held there).
+    std::vector<zprava_mqtt> zpravy_bez_zamku(const std::string& tema) const { return vyber(tema); }
     int odebirano() {
         std::lock_guard z(zamek_);
         return odebirano_;
@@ -190,6 +200,95 @@ private:
     std::condition_variable cv_;
     std::vector<zprava_mqtt> zpravy_;
     int odebirano_ = 0;
+};
+
+// A TCP relay between the station and the broker that the test can cut: the
+// network between them fails while the broker and its subscribers go on.
+class prerusitelna_sit {
+public:
+    explicit prerusitelna_sit(int cil) : cil_(cil) {
+        naslouchani_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a = adresa(0);
+        socklen_t d = sizeof a;
+        if (::bind(naslouchani_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(naslouchani_, 8) != 0 ||
+            ::getsockname(naslouchani_, reinterpret_cast<sockaddr*>(&a), &d) != 0 || ::pipe2(budik_, O_CLOEXEC) != 0)
+            throw std::runtime_error("no relay");
+        port = ntohs(a.sin_port);
+        vlakno_ = std::thread([this] { smycka(); });
+    }
+    ~prerusitelna_sit() {
+        konec_ = true;
+        zvon();
+        vlakno_.join();
+        for (int fd : {naslouchani_, budik_[0], budik_[1]}) ::close(fd);
+    }
+    // Every relayed connection ends; new ones are taken and closed at once.
+    void prerus() {
+        preruseno_ = true;
+        zvon();
+    }
+    void obnov() { preruseno_ = false; }
+
+    int port = 0;
+
+private:
+    static sockaddr_in adresa(int p) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<uint16_t>(p));
+        return a;
+    }
+    void zvon() { [[maybe_unused]] auto n = ::write(budik_[1], "x", 1); }
+    void smycka() {
+        std::vector<std::pair<int, int>> pary;
+        auto zavri = [&](std::size_t i) {
+            ::close(pary[i].first);
+            ::close(pary[i].second);
+            pary.erase(pary.begin() + static_cast<long>(i));
+        };
+        while (!konec_) {
+            if (preruseno_)
+                while (!pary.empty()) zavri(0);
+            std::vector<pollfd> fd{{naslouchani_, POLLIN, 0}, {budik_[0], POLLIN, 0}};
+            for (auto [a, b] : pary) fd.push_back({a, POLLIN, 0}), fd.push_back({b, POLLIN, 0});
+            ::poll(fd.data(), fd.size(), 1000);
+            if (fd[1].revents & POLLIN) {
+                char c[16];
+                [[maybe_unused]] auto n = ::read(budik_[0], c, sizeof c);
+            }
+            if (fd[0].revents & POLLIN) {
+                const int k = ::accept4(naslouchani_, nullptr, nullptr, SOCK_CLOEXEC);
+                const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                const sockaddr_in a = adresa(cil_);
+                if (preruseno_ || ::connect(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
+                    ::close(k);
+                    ::close(s);
+                } else {
+                    pary.push_back({k, s});
+                }
+            }
+            for (std::size_t i = pary.size(); i-- > 0;) {
+                const pollfd& x = fd[2 + 2 * i];
+                const pollfd& y = fd[3 + 2 * i];
+                if (!prenes(x, pary[i].second) || !prenes(y, pary[i].first)) zavri(i);
+            }
+        }
+        while (!pary.empty()) zavri(0);
+    }
+    static bool prenes(const pollfd& z, int kam) {
+        if (!(z.revents & (POLLIN | POLLHUP | POLLERR))) return true;
+        char buf[65536];
+        const ssize_t n = ::read(z.fd, buf, sizeof buf);
+        if (n <= 0) return false;
+        return ::send(kam, buf, static_cast<std::size_t>(n), MSG_NOSIGNAL) == n;
+    }
+
+    const int cil_;
+    int naslouchani_ = -1;
+    int budik_[2] = {-1, -1};
+    std::atomic<bool> preruseno_{false}, konec_{false};
+    std::thread vlakno_;
 };
 
 }  // namespace stanice::test
