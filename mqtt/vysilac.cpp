@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 namespace stanice {
@@ -143,7 +145,16 @@ bool vysilac_mqtt::zacni_pokus() {
     if (!n_.uzivatel.empty())
         mosquitto_username_pw_set(mosq_, n_.uzivatel.c_str(), heslo_.empty() ? nullptr : heslo_.c_str());
     const int rc = mosquitto_connect_async(mosq_, n_.server.c_str(), n_.port, v_.keepalive_s);
-    return rc == MOSQ_ERR_SUCCESS || (rc == MOSQ_ERR_ERRNO && errno == EINPROGRESS);
+    if (rc == MOSQ_ERR_SUCCESS || (rc == MOSQ_ERR_ERRNO && errno == EINPROGRESS)) return true;
+    zaznamenej_chybu(rc == MOSQ_ERR_ERRNO ? std::string(std::strerror(errno)) : mosquitto_strerror(rc));
+    return false;
+}
+
+void vysilac_mqtt::zaznamenej_chybu(const std::string& proc) {
+    // Once per reason, not once per attempt; never with the password.
+    if (proc == posledni_chyba_) return;
+    posledni_chyba_ = proc;
+    std::fprintf(stderr, "mqtt: no connection to %s:%d: %s\n", n_.server.c_str(), n_.port, proc.c_str());
 }
 
 void vysilac_mqtt::zahod(bool rozloucit) {
@@ -176,8 +187,11 @@ void vysilac_mqtt::na_spojeni(mosquitto* mosq, void* ja, int rc) {
     auto& v = *static_cast<vysilac_mqtt*>(ja);
     if (rc != 0) {
         v.chyba_ = true;
+        v.zaznamenej_chybu(mosquitto_connack_string(rc));
         return;
     }
+    std::fprintf(stderr, "mqtt: connected to %s:%d\n", v.n_.server.c_str(), v.n_.port);
+    v.posledni_chyba_.clear();
     v.spojeno_ = true;
     v.pripojeno_ = true;
     v.spojeni_ = v.spojeni_.load() + 1;
@@ -279,7 +293,13 @@ void vysilac_mqtt::smycka() {
         if (pocet == 2 && (fd[1].revents & (POLLIN | POLLERR | POLLHUP))) rc = mosquitto_loop_read(mosq_, 1);
         if (rc == MOSQ_ERR_SUCCESS && pocet == 2 && (fd[1].revents & POLLOUT)) rc = mosquitto_loop_write(mosq_, 1);
         if (rc == MOSQ_ERR_SUCCESS) rc = mosquitto_loop_misc(mosq_);
-        if (rc != MOSQ_ERR_SUCCESS || chyba_ || mosquitto_socket(mosq_) < 0) ztrata_spojeni();
+        if (rc != MOSQ_ERR_SUCCESS || chyba_ || mosquitto_socket(mosq_) < 0) {
+            if (rc != MOSQ_ERR_SUCCESS && !chyba_)
+                zaznamenej_chybu(rc == MOSQ_ERR_ERRNO ? std::string(std::strerror(errno)) : mosquitto_strerror(rc));
+            else if (spojeno_)
+                zaznamenej_chybu("connection lost");
+            ztrata_spojeni();
+        }
     }
     zahod(false);
     pripojeno_ = false;

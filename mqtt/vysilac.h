@@ -5,6 +5,7 @@
 // keep-alive) and decides on reconnects itself: the library's own loop gives up
 // for good after a TLS or protocol error (a renewed certificate would never be
 // tried) and backs off quadratically.
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -78,6 +79,7 @@ private:
     void ztrata_spojeni();
     void odesli();
     void zahod(bool rozloucit);
+    void zaznamenej_chybu(const std::string& proc);
 
     static void na_spojeni(mosquitto*, void* ja, int rc);
     static void na_potvrzeni(mosquitto*, void* ja, int mid);
@@ -114,6 +116,7 @@ private:
     std::deque<zaznam> zaloha_;
     std::size_t odeslano_ = 0;  // zaloha_[0, odeslano_) went out on this connection
     int v_letu_ = 0;
+    std::string posledni_chyba_;
     int mid_sbohem_ = 0;
     bool sbohem_potvrzeno_ = false;
 };

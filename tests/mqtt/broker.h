@@ -257,6 +257,12 @@ private:
                 char c[16];
                 [[maybe_unused]] auto n = ::read(budik_[0], c, sizeof c);
             }
+            // The pairs polled above, before a new one joins.
+            for (std::size_t i = (fd.size() - 2) / 2; i-- > 0;) {
+                const pollfd& x = fd[2 + 2 * i];
+                const pollfd& y = fd[3 + 2 * i];
+                if (!prenes(x, pary[i].second) || !prenes(y, pary[i].first)) zavri(i);
+            }
             if (fd[0].revents & POLLIN) {
                 const int k = ::accept4(naslouchani_, nullptr, nullptr, SOCK_CLOEXEC);
                 const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -267,11 +273,6 @@ private:
                 } else {
                     pary.push_back({k, s});
                 }
-            }
-            for (std::size_t i = pary.size(); i-- > 0;) {
-                const pollfd& x = fd[2 + 2 * i];
-                const pollfd& y = fd[3 + 2 * i];
-                if (!prenes(x, pary[i].second) || !prenes(y, pary[i].first)) zavri(i);
             }
         }
         while (!pary.empty()) zavri(0);

@@ -106,10 +106,14 @@ TEST_F(StaniceSBrokerem, StavUdalostiAOnlineNaSvychTematech) {
     tlacitko_rucne(r->m.zona(5));
     sekunda();
 
-    const auto stav = o.cekej_na("horke-vtoky/lis-7/stav", 2);
-    ASSERT_GE(stav.size(), 2u);
-    const json s = json::cti(stav[1].obsah);
-    EXPECT_EQ(s["cas_ms"].cislo, double(cas.ms.load()));
+    // The last second's state (a snapshot the thread had not taken yet when the
+    // next came is overtaken, not sent).
+    const auto posledni = [&] {
+        const auto v = o.zpravy_bez_zamku("horke-vtoky/lis-7/stav");
+        return !v.empty() && json::cti(v.back().obsah)["cas_ms"].cislo == double(cas.ms.load());
+    };
+    ASSERT_TRUE(o.cekej(posledni));
+    const json s = json::cti(o.zpravy("horke-vtoky/lis-7/stav").back().obsah);
     EXPECT_EQ(s["program"].text, "forma-7.ini");
     EXPECT_EQ(s["zony"].pole.size(), std::size_t{POCET_ZON});
     EXPECT_EQ(s["zony"][4]["rezim"].cislo, RUCNE);
