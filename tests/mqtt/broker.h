@@ -102,8 +102,11 @@ public:
     ~broker_mqtt() { zastav(); }
 
     void spust() {
-        p_ = std::make_unique<e2e::proces>(std::vector<std::string>{"/usr/sbin/mosquitto", "-c", slozka / "mosquitto.conf"},
-                                           slozka / "mosquitto.log");
+        // A test program that dies takes its broker with it.
+        p_ = std::make_unique<e2e::proces>(
+            std::vector<std::string>{"/usr/bin/setpriv", "--pdeathsig", "KILL", "/usr/sbin/mosquitto", "-c",
+                                     slozka / "mosquitto.conf"},
+            slozka / "mosquitto.log");
         const auto limit = std::chrono::steady_clock::now() + 20s;
         while (!(prijima(port) && prijima(port_tls))) {
             if (std::chrono::steady_clock::now() > limit || !p_->bezi()) throw std::runtime_error("mosquitto did not start");
