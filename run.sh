@@ -8,7 +8,8 @@
 #   --bez-gui  the headless station host even when the operator program can be shown
 #
 # Installs what is missing, builds, joins two pseudo-terminal pairs (card bus and
-# machine link), starts the card simulator and the machine simulator on their ends
+# machine link), starts the card simulator and the machine simulator on their ends,
+# a local MQTT broker when mosquitto is installed,
 # and the station on the others, and stops everything when the station ends.
 # BUILD_DIR chooses the build directory (default: build).
 set -euo pipefail
@@ -99,6 +100,16 @@ cekej_na "$demo/com2" "$demo/karty"
   --rizeni "$demo/karty.fifo" >"$demo/log/karty.log" 2>&1 & pids+=($!)
 "$t/simulator_stroje" --port "$demo/stroj" --skript "$demo/stroj.txt" \
   --log "$demo/log/stroj.log" 2>"$demo/log/stroj_chyby.log" & pids+=($!)
+
+# Plant data: with mosquitto installed, a broker of the demo's own on 127.0.0.1
+# and section MQTT in the demo's aplikace.ini (kept once it is there).
+mqtt_port=18830
+if [ -x /usr/sbin/mosquitto ]; then
+  grep -q '^\[MQTT\]' "$demo/aplikace.ini" || printf '\n[MQTT]\nserver=127.0.0.1\nport=%s\nid=demo\n' "$mqtt_port" >> "$demo/aplikace.ini"
+  printf 'listener %s 127.0.0.1\nallow_anonymous true\npersistence false\n' "$mqtt_port" > "$demo/mosquitto.conf"
+  /usr/sbin/mosquitto -c "$demo/mosquitto.conf" >"$demo/log/mosquitto.log" 2>&1 & pids+=($!)
+  echo "run.sh: live plant data: mosquitto_sub -h 127.0.0.1 -p $mqtt_port -t 'horke-vtoky/#' -v"
+fi
 
 echo "run.sh: demo passwords 1111, 2222, 3333, 4444, 9999 (levels 1, 2, 3, 4, 9)"
 echo "run.sh: faults: echo 'prerus 5' > demo/karty.fifo   (see tools/README.md)"

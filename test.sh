@@ -50,7 +50,8 @@ fi
 # test is left out: its writer is a forked child, killed before it can finish a
 # save at TSan's pace, and it has no threads to check.)
 tsan_log=$(mktemp -d /tmp/stanice_tsan_XXXXXX)
-export TSAN_OPTIONS="log_path=$tsan_log/zprava second_deadlock_stack=1"
+# libmosquitto is not instrumented: its own lock order is left out, nothing broader.
+export TSAN_OPTIONS="log_path=$tsan_log/zprava second_deadlock_stack=1 suppressions=$PWD/tests/mqtt/tsan_potlaceni.txt"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTANICE_TSAN=ON -DSTANICE_GUI=OFF -DSTANICE_BENCH=OFF >/dev/null
 cmake --build build-tsan -j"$jobs" --target testy_knihovny pty_par simulator_karet simulator_stroje stanice_bez_gui demo_soubory
 # The live run waits on its processes most of the time: it runs beside the suites.

@@ -51,6 +51,7 @@ rizeni::~rizeni() {
     // A restart's thread works on the links and the records.
     if (vlakno_restartu_.joinable()) vlakno_restartu_.join();
     historie_.reset();
+    mqtt_.reset();
     // The threads must never outlive the records they work on.
     modbus.zastav_modbus();
     euromap.zastav_vlakno();
@@ -298,6 +299,7 @@ void rizeni::Po_sekunde() {
         if (historie_->v_poruse()) a.stavovy_text += ZPRAVA_HISTORIE;
         if (historie_->zalozena_nova()) a.stavovy_text += ZPRAVA_HISTORIE_NOVA;
     }
+    if (mqtt_) mqtt_->po_sekunde(m, a.stavovy_text);
 
     p_.obr.zobraz_stavovy_radek(a.stavovy_text);
     rozhodni_o_suseni();
@@ -305,9 +307,16 @@ void rizeni::Po_sekunde() {
 
 void rizeni::spust_historii(uint32_t perioda_potvrzeni_ms) {
     if (historie_) return;
+    spust_mqtt();
     historie_ = std::make_unique<historie>(cti_nastaveni_historie(p_.soubory, m.aplikace.adresar), p_.cas,
                                            perioda_potvrzeni_ms);
+    if (mqtt_->zapnuto()) historie_->pri_udalosti([this](const udalost& u) { mqtt_->udalost(u); });
     historie_->spusteni(m, linka_otevrena());
+}
+
+void rizeni::spust_mqtt(volby_vysilace v) {
+    if (mqtt_) return;
+    mqtt_ = std::make_unique<spojeni_mqtt>(p_.soubory, m.aplikace.adresar, p_.cas, jmeno_tohoto_stroje(), v);
 }
 
 void rizeni::posud_hlavni_kartu(uint32_t ted) {
@@ -451,6 +460,8 @@ void rizeni::ukonceni() {
     // what they were last told until their own timeouts, if they have any.
     modbus.vypni_vystupy_a_zastav();
     if (historie_) historie_->ukonceni();
+    // After the history's last event, which it still publishes.
+    if (mqtt_) mqtt_->ukonceni();
     m.aplikace.euromap_bezi = false;
     p_.cas.spi(UKONCENI_CEKANI_MS);
     euromap.zastav_vlakno();

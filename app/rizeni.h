@@ -12,6 +12,7 @@
 #include "euromap/linka.h"
 #include "historie/historie.h"
 #include "modbus/sbernice.h"
+#include "mqtt/spojeni_mqtt.h"
 #include "platform/hlaseni.h"
 #include "platform/hodiny.h"
 #include "platform/seriovy_port.h"
@@ -77,6 +78,13 @@ public:
     void spust_historii(uint32_t perioda_potvrzeni_ms = 10000);
     historie* hist() { return historie_.get(); }
 
+    // The plant-data link from [MQTT] of aplikace.ini (nothing when the section is
+    // absent): spust_historii starts it first, so that the start-up event goes out
+    // too; tests may start it alone. From then on each cycle hands it a snapshot
+    // and the shutdown says goodbye after the history's last event.
+    void spust_mqtt(volby_vysilace v = {});
+    spojeni_mqtt* mqtt() { return mqtt_.get(); }
+
     model m;
     sbernice_modbus modbus;
     linka_euromap euromap;
@@ -102,6 +110,7 @@ private:
 
     prostredi p_;
     std::unique_ptr<historie> historie_;
+    std::unique_ptr<spojeni_mqtt> mqtt_;
     bool ukoncit_ = false;
     bool ukonceno_ = false;
     start_komunikace start_;

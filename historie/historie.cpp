@@ -19,7 +19,10 @@ void historie::po_sekunde(const model& m, bool linka_otevrena) {
     const int64_t ted_ms = cas_.cas_unix_ms();
     udalosti_.clear();
     sledovani_.porovnej(m, linka_otevrena, ted_ms, udalosti_);
-    for (udalost& u : udalosti_) zapisovac_.vloz(std::move(u));
+    for (udalost& u : udalosti_) {
+        if (pri_udalosti_) pri_udalosti_(u);
+        zapisovac_.vloz(std::move(u));
+    }
     zapisovac_.vloz(sledovani_zmen::vzorek(m, ted_ms / 1000));
     const uint32_t tik = cas_.tick_ms();
     if (const uint32_t n = zapisovac_.zalozeno_novych(); n != videno_novych_) {
@@ -39,7 +42,9 @@ void historie::ukonceni() {
 
 void historie::zaznamenej(druh_udalosti druh, int zona, const std::string& polozka, const std::string& stara,
                           const std::string& nova, zdroj_zmeny zdroj, int uroven) {
-    zapisovac_.vloz(udalost{cas_.cas_unix_ms(), zona, druh, polozka, stara, nova, zdroj, uroven});
+    udalost u{cas_.cas_unix_ms(), zona, druh, polozka, stara, nova, zdroj, uroven};
+    if (pri_udalosti_) pri_udalosti_(u);
+    zapisovac_.vloz(std::move(u));
 }
 
 }  // namespace stanice

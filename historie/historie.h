@@ -3,6 +3,7 @@
 // second the trend row and the changes since the last second go to the writer's
 // queue; the writer's thread puts them into historie.db.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ public:
     void zdroj_zacina(zdroj_zmeny zdroj, int zona = 0, int uroven = 0) { sledovani_.zdroj_zacina(zdroj, zona, uroven); }
     void zdroj_konci(int zona = 0) { sledovani_.zdroj_konci(zona); }
 
+    // Whoever else wants each event as it is recorded (the plant-data link), on
+    // the main thread, before it reaches the writer's queue. Set before spusteni.
+    void pri_udalosti(std::function<void(const udalost&)> f) { pri_udalosti_ = std::move(f); }
+
     bool v_poruse() const { return zapisovac_.v_poruse(); }
     // For a minute after a damaged historie.db was set aside and a new one begun
     // (ZPRAVA_HISTORIE_NOVA on the status line).
@@ -52,6 +57,7 @@ private:
     sledovani_zmen sledovani_;
     zapisovac_historie zapisovac_;
     std::vector<udalost> udalosti_;
+    std::function<void(const udalost&)> pri_udalosti_;
     bool bezi_ = false;
     uint32_t videno_novych_ = 0;
     bool ukazat_novou_ = false;

@@ -1,6 +1,6 @@
 // The RS232 page of the service notebook: the two port numbers, the list of the
-// serial ports that can be opened, the restart of communication, and the place of
-// the password change.
+// serial ports that can be opened, the restart of communication, the place of
+// the password change, and the plant-data link's broker and state (read only).
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -61,6 +61,27 @@ void TPagesDlg::postav_rs232(QWidget* s) {
     zmena_hesla_ = skupina(s, "GroupBox_heslo", QStringLiteral("Změna hesla"), 480, 8, 320, 240);
     auto* obsah = new QVBoxLayout(zmena_hesla_);
     obsah->setContentsMargins(8, 8, 8, 8);
+
+    // Shown, not edited: the link is set in section MQTT of aplikace.ini.
+    const spojeni_mqtt* spojeni = p_.r.mqtt();
+    QGroupBox* mqtt = skupina(s, "GroupBox_MQTT", QStringLiteral("MQTT"), 480, 260, 320, 128);
+    popisek(mqtt, QStringLiteral("Broker:"), 12, 24, 70, 28);
+    popisek(mqtt, QString::fromStdString(spojeni ? spojeni->broker() : ""), 84, 24, 228, 28)
+        ->setObjectName(QStringLiteral("Label_mqtt_broker"));
+    popisek(mqtt, QStringLiteral("Id:"), 12, 56, 70, 28);
+    popisek(mqtt, QString::fromStdString(spojeni && spojeni->nastaveni().zapnuto ? spojeni->nastaveni().id : ""), 84, 56,
+            228, 28)
+        ->setObjectName(QStringLiteral("Label_mqtt_id"));
+    popisek(mqtt, QStringLiteral("Stav:"), 12, 88, 70, 28);
+    QLabel* stav = popisek(mqtt, QString(), 84, 88, 228, 28);
+    stav->setObjectName(QStringLiteral("Label_mqtt_stav"));
+    auto obnov = [stav, spojeni] {
+        stav->setText(QString::fromStdString(spojeni ? spojeni->stav() : std::string("vypnuto")));
+    };
+    obnov();
+    auto* casovac = new QTimer(stav);
+    connect(casovac, &QTimer::timeout, stav, obnov);
+    casovac->start(1000);
 }
 
 void TPagesDlg::zjisti_com_porty() {

@@ -52,7 +52,7 @@ nema "$ks/usr/bin/stanice_bez_gui"
 ma "$ks/usr/share/doc/horke-vtoky-sim/copyright"
 
 kontrola=$(dpkg-deb -f "$hlavni" Depends)
-for d in cage qt6-wayland fonts-dejavu-core adduser libsodium23; do
+for d in cage qt6-wayland fonts-dejavu-core adduser libsodium23 libmosquitto1; do
   [[ "$kontrola" == *"$d"* ]] || chyba "Depends lacks $d: $kontrola"
 done
 

@@ -1,6 +1,6 @@
 # Fails when a folder of the library includes one from a higher floor, or Qt.
 # Floors, lowest first; a folder may include its own floor and those below it.
-set(patra platform model settings regulation modbus euromap historie app)
+set(patra platform model settings regulation modbus euromap historie mqtt app)
 set(chyby "")
 list(LENGTH patra pocet)
 math(EXPR posledni "${pocet} - 1")

@@ -1,0 +1,73 @@
+// The RS232 page's group "MQTT": the broker, the station's id and the link's state,
+// shown and never edited.
+#include <QGroupBox>
+#include <QLabel>
+#include <QtTest>
+
+#include "spolecne/nahradni.h"
+#include "ui/hlavni_okno.h"
+#include "ui/klavesnice.h"
+#include "ui/zalozky.h"
+
+using namespace stanice;
+
+class test_zalozky_mqtt : public QObject {
+    Q_OBJECT
+    test::testovaci_hodiny cas;
+    test::skriptovane_hlaseni hlaseni;
+    test::pametove_soubory soubory;
+    std::unique_ptr<test::falesna_tovarna> tovarna;
+    std::unique_ptr<TForm1> okno;
+    std::unique_ptr<TKlavesnice> klavesnice;
+
+    QGroupBox* otevri(const std::string& mqtt) {
+        klavesnice.reset();
+        okno.reset();
+        soubory.soubory.clear();
+        soubory.soubory["/stanice/regulatory/regulatory.ini"] = "[REGULATOR_1]\nREZIM=0\n";
+        soubory.soubory["/stanice/aplikace.ini"] = "[COM_cislo]\nEUROMAP_COM=0\nREGULATORY_COM=0\n" + mqtt;
+        tovarna = std::make_unique<test::falesna_tovarna>();
+        okno = std::make_unique<TForm1>(cas, hlaseni, soubory, *tovarna);
+        okno->Timer1().stop();
+        klavesnice = std::make_unique<TKlavesnice>(hlaseni, okno.get());
+        okno->klavesnice = klavesnice.get();
+        okno->r().spust_mqtt();
+        TPagesDlg* d = otevri_zalozky(*okno, VSECHNY_ZALOZKY);
+        return d->stranka(zalozka::RS232)->findChild<QGroupBox*>(QStringLiteral("GroupBox_MQTT"));
+    }
+    static QString text(QGroupBox* g, const char* jmeno) { return g->findChild<QLabel*>(QString::fromLatin1(jmeno))->text(); }
+
+private slots:
+    void cleanup() {
+        klavesnice.reset();
+        okno.reset();
+    }
+
+    void bez_sekce_vypnuto() {
+        QGroupBox* g = otevri("");
+        QVERIFY(g);
+        QCOMPARE(g->title(), QStringLiteral("MQTT"));
+        QCOMPARE(text(g, "Label_mqtt_broker"), QString());
+        QCOMPARE(text(g, "Label_mqtt_stav"), QStringLiteral("vypnuto"));
+    }
+
+    void odmitnute_nastaveni_rekne_proc() {
+        QGroupBox* g = otevri("[MQTT]\nserver=broker.zavod\nid=hala/lis\n");
+        QCOMPARE(text(g, "Label_mqtt_broker"), QStringLiteral("broker.zavod:1883"));
+        QCOMPARE(text(g, "Label_mqtt_id"), QStringLiteral("hala/lis"));
+        QCOMPARE(text(g, "Label_mqtt_stav"), QStringLiteral("MQTT odmitnuto: neplatne id"));
+    }
+
+    void nepripojeno_a_tls() {
+        // Nothing listens on port 1 of this machine.
+        QGroupBox* g = otevri("[MQTT]\nserver=127.0.0.1\nport=1\nid=lis-4\ntls_ca=ca.crt\n");
+        QCOMPARE(text(g, "Label_mqtt_broker"), QStringLiteral("127.0.0.1:1 (TLS)"));
+        QCOMPARE(text(g, "Label_mqtt_id"), QStringLiteral("lis-4"));
+        QCOMPARE(text(g, "Label_mqtt_stav"), QStringLiteral("nepřipojeno"));
+        // Nothing on the group takes a touch: no value fields, no buttons.
+        QVERIFY(g->findChildren<QWidget*>().size() == g->findChildren<QLabel*>().size());
+    }
+};
+
+QTEST_MAIN(test_zalozky_mqtt)
+#include "zalozky_mqtt.moc"
