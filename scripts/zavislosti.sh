@@ -5,8 +5,9 @@ set -euo pipefail
 
 # libsqlite3-dev: historie.db, the trends and the event log (SQLite, public domain).
 # clang and libclang-rt-dev: the fuzz targets (libFuzzer and its sanitizer runtimes).
+# lintian: the package test's check of the built packages.
 balicky=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsodium-dev libsqlite3-dev qt6-base-dev
-  clang libclang-rt-dev)
+  clang libclang-rt-dev lintian)
 chybi=()
 for b in "${balicky[@]}"; do
   dpkg-query -W -f='${Status}' "$b" 2>/dev/null | grep -q "install ok installed" || chybi+=("$b")
