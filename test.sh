@@ -15,10 +15,10 @@ cmake --build build -j"$jobs"
 
 # The end-to-end scenarios spend minutes waiting on a plant that runs in real time,
 # not on the CPU: they run side by side, and beside the sanitizer builds below,
-# which are niced so that the station and the simulators keep their pace. A
-# scenario that a starved machine still upsets gets one more try.
+# which are niced so that the station and the simulators keep their pace. Each
+# runs once: a scenario that fails on a busy machine has a timing fault to mend.
 e2e_log=$(mktemp /tmp/stanice_e2e_XXXXXX)
-(cd build && ctest --output-on-failure -j4 -L e2e --repeat until-pass:2) >"$e2e_log" 2>&1 &
+(cd build && ctest --output-on-failure -j4 -L e2e) >"$e2e_log" 2>&1 &
 e2e=$!
 
 # The library suites again under the sanitizers; the widgets and the end-to-end
@@ -32,23 +32,34 @@ rm -f "$e2e_log"
 if ((stav_e2e)); then exit 1; fi
 (cd build-san && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs")
 
-# Fuzz smoke: every fuzz target for 20 s, all at once, under ASan + UBSan, where
-# clang is present (fuzz/README.md says how to run them for hours).
-if command -v clang++ >/dev/null && [ -f "$(clang++ --print-runtime-dir)/libclang_rt.fuzzer-$(uname -m).a" ]; then
+# Fuzz smoke: every fuzz target for 20 s, all at once, under ASan + UBSan
+# (fuzz/README.md says how to run them for hours). libFuzzer is there when clang
+# links a one-line target with it, wherever its version keeps the runtime. A CI
+# run (CI=true) fails without it rather than pass having fuzzed nothing.
+zkouska_fuzz=$(mktemp -d /tmp/stanice_fuzz_zkouska_XXXXXX)
+echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' >"$zkouska_fuzz/f.cpp"
+if command -v clang++ >/dev/null &&
+  clang++ -fsanitize=fuzzer,address,undefined "$zkouska_fuzz/f.cpp" -o "$zkouska_fuzz/f" >"$zkouska_fuzz/chyby" 2>&1; then
+  rm -rf "$zkouska_fuzz"
   cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTANICE_FUZZ=ON \
     -DSTANICE_GUI=OFF -DSTANICE_BENCH=OFF -DSTANICE_E2E=OFF >/dev/null
   cmake --build build-fuzz -j"$jobs" --target fuzz
   ./scripts/fuzz.sh build-fuzz 20
 else
-  echo "test.sh: clang not found, fuzz smoke skipped"
+  cat "$zkouska_fuzz/chyby" 2>/dev/null || true
+  rm -rf "$zkouska_fuzz"
+  if [ "${CI:-}" = true ]; then
+    echo "test.sh: no clang++ here that links a libFuzzer target: the fuzz targets cannot run" >&2
+    exit 1
+  fi
+  echo "test.sh: no clang++ here that links a libFuzzer target: fuzz smoke skipped"
 fi
 
 # ThreadSanitizer: the library suites, then a live run of the headless station
-# with both simulators. Any report, in a test that passes or fails, fails the run.
-# (Tests that time real pseudo-terminal exchanges get a second try: TSan slows
-# them down; a race is caught by its report, not by the test's result. The kill
-# test is left out: its writer is a forked child, killed before it can finish a
-# save at TSan's pace, and it has no threads to check.)
+# with both simulators. Any report, in a test that passes or fails, fails the run,
+# and so does any test that fails. (The kill test is left out: its writer is a
+# forked child, killed before it can finish a save at TSan's pace, and it has no
+# threads to check.)
 tsan_log=$(mktemp -d /tmp/stanice_tsan_XXXXXX)
 # libmosquitto is not instrumented: its own lock order is left out, nothing broader.
 export TSAN_OPTIONS="log_path=$tsan_log/zprava second_deadlock_stack=1 suppressions=$PWD/tests/mqtt/tsan_potlaceni.txt"
@@ -58,7 +69,7 @@ cmake --build build-tsan -j"$jobs" --target testy_knihovny pty_par simulator_kar
 ./scripts/zivy_beh.sh build-tsan 30 > "$tsan_log/zivy_beh.txt" 2>&1 &
 zivy_beh=$!
 stav_testu=0
-(cd build-tsan && ctest --output-on-failure -j"$jobs" -E 'NOT_BUILT|^balicky|^ZabitiPriZapisu\.' --repeat until-pass:2) || stav_testu=$?
+(cd build-tsan && ctest --output-on-failure -j"$jobs" -E 'NOT_BUILT|^balicky|^ZabitiPriZapisu\.') || stav_testu=$?
 stav_behu=0
 wait "$zivy_beh" || stav_behu=$?
 cat "$tsan_log/zivy_beh.txt"

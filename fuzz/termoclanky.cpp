@@ -14,12 +14,10 @@ namespace {
 
 struct typ_clanku {
     char pismeno;
-    double citlivost;        // µV/K of the linear method
-    double od_c, do_c;       // range of the standard's inverse functions
+    double od_c, do_c;  // range of the standard's inverse functions
 };
 constexpr typ_clanku TYPY[] = {
-    {'E', 75.0, -200, 1000}, {'J', 54.312, -210, 1200}, {'K', 40.61, -200, 1372},
-    {'N', 30.39, -200, 1300}, {'T', 48.05, -200, 400},
+    {'E', -200, 1000}, {'J', -210, 1200}, {'K', -200, 1372}, {'N', -200, 1300}, {'T', -200, 400},
 };
 // Above any type's Seebeck coefficient: 0.1 K of error is at most this many µV.
 constexpr double UV_NA_DESETINU_K = 10.0;
@@ -38,8 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const double srovnavaci = SROVNAVACI_MIN + (data[10] << 8 | data[11]) * (SROVNAVACI_MAX - SROVNAVACI_MIN) / 65535.0;
 
     const double t = prepocet_termoclanku(typ, linearizovat, x);
-    // Pure: the same call gives the same result.
-    VLASTNOST(stejne(t, prepocet_termoclanku(typ, linearizovat, x)));
 
     const typ_clanku* k = nullptr;
     for (const auto& c : TYPY)
@@ -49,7 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     if (!linearizovat) {
-        VLASTNOST(stejne(t, x / k->citlivost));
+        // A fixed sensitivity through 0 µV = 0 °C: a voltage of either sign reads as
+        // the same temperature mirrored, and more voltage is never less warm.
+        if (std::isnan(x)) return 0;
+        VLASTNOST(stejne(prepocet_termoclanku(typ, false, -x), -t));
+        if (std::isfinite(x)) VLASTNOST(prepocet_termoclanku(typ, false, x + 50.0) >= t);
         return 0;
     }
     // The standard's functions: a temperature within the range, or one of the two

@@ -7,8 +7,9 @@ set -euo pipefail
 # libmosquitto-dev: the plant-data link (MQTT client, EPL/EDL); mosquitto and
 # mosquitto-clients: the broker its tests and the demo run, and mosquitto_sub.
 # clang and libclang-rt-dev: the fuzz targets (libFuzzer and its sanitizer runtimes).
+# lintian: the package test's check of the built packages.
 balicky=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsodium-dev libsqlite3-dev qt6-base-dev
-  libmosquitto-dev mosquitto mosquitto-clients clang libclang-rt-dev)
+  libmosquitto-dev mosquitto mosquitto-clients clang libclang-rt-dev lintian)
 # systemd: systemd-analyze, with which the package test checks the units and their
 # exposure (installing it in a container starts nothing).
 balicky+=(systemd)

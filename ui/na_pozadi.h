@@ -4,6 +4,7 @@
 // The result comes back on the GUI thread, in the event loop of the owning object,
 // unless it was given up meanwhile.
 #include <QObject>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -29,10 +30,15 @@ public:
         stav_ = s;
         bezi_ = true;
         QObject* prijemce = &prijemce_;
+        vlaken_.fetch_add(1);
         // Detached: a given-up run may outlive its dialog; it then only finishes
         // its computation on its copies and drops the result.
         std::thread([s, prijemce, this, prace = std::move(prace), hotovo = std::move(hotovo)] {
             T vysledek = prace();
+            // Counted out once its result is posted or dropped.
+            struct odecti {
+                ~odecti() { vlaken_.fetch_sub(1); }
+            } konec;
             std::lock_guard zamek(s->m);
             if (s->zruseno) return;
             // Posted while the receiver is certainly alive: it cannot be given up
@@ -65,6 +71,10 @@ public:
 
     bool bezi() const { return bezi_; }
 
+    // Runs of every such object whose computation has not yet ended, given up or
+    // not: what a test waits for before it looks whether a result went anywhere.
+    static int vlaken_v_behu() { return vlaken_.load(); }
+
 private:
     struct stav {
         std::mutex m;
@@ -73,6 +83,7 @@ private:
     QObject& prijemce_;
     std::shared_ptr<stav> stav_;
     bool bezi_ = false;
+    static inline std::atomic<int> vlaken_{0};
 };
 
 }  // namespace stanice

@@ -582,12 +582,28 @@ TEST_F(Cyklus, MereniProuduPoOdpoctuPlatiStoSekund) {
     EXPECT_FALSE(zobraz_proudy(a));
 }
 
+// "Chod" counts the seconds from the click again, and touches nothing else: the
+// zones heat on and the contactor stays in.
 TEST_F(Cyklus, ChodJenRestartujePocitadlo) {
+    a.STYKACU = true;
+    for (regulatory& zona : m.zony) {
+        zona.REZIM = RUCNE;
+        zona.SP_ruc = 200;
+        zona.P_zap = true;
+        zona.P_Gain = 1;
+    }
+    for (int s = 0; s < 5; ++s) sekunda();
+    ASSERT_TRUE(a.stykac);
+    ASSERT_GT(m.zona(1).P_vystup, 0);
+    r.klik_chod();
     sekunda();
     sekunda();
     EXPECT_EQ(a.sekundy_od_chod, 2);
-    r.klik_chod();
-    EXPECT_EQ(a.sekundy_od_chod, 0);
+    EXPECT_TRUE(a.stykac);
+    for (int z = 1; z <= POCET_ZON; ++z) {
+        EXPECT_EQ(m.zona(z).REZIM, RUCNE) << "zone " << z;
+        EXPECT_GT(m.zona(z).P_vystup, 0) << "zone " << z;
+    }
 }
 
 // Drying is skipped when heating resumes after more than 30 minutes off while

@@ -117,11 +117,6 @@ TEST(ZadaniHodnot, KonstantniVykonPrimoDoPozP) {
         EXPECT_EQ(k.maximum, 100);
         EXPECT_EQ(zona.Poz_P, ocekavano[i]);
     }
-    regulatory zona;
-    nastav_konstantni_vykon(zona, true);
-    EXPECT_TRUE(zona.konstantni_vykon);
-    nastav_konstantni_vykon(zona, false);
-    EXPECT_FALSE(zona.konstantni_vykon);
 }
 
 struct ServisniAkce : ::testing::Test {

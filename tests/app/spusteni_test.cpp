@@ -8,6 +8,7 @@
 
 #include "app/rizeni.h"
 #include "nahradni.h"
+#include "platform/seriovy_port_posix.h"
 
 namespace stanice {
 namespace {
@@ -46,18 +47,59 @@ struct Spusteni : ::testing::Test {
     }
 };
 
-TEST_F(Spusteni, ObaSouboryChybiDvaHlaseniAKonec) {
+// A settings file missing, or something other than a file where it should be
+// (a folder, a link: said as such): each is reported, start-up runs to its end,
+// and the program ends. (One station per case: a station starts once, and a
+// second start-up of the same one would open the machine link's port under its
+// running thread.)
+enum class polozka { chybi, soubor, slozka, odkaz };
+
+struct pripad_bez_souboru {
+    const char* nazev;
+    polozka regulatory;
+    polozka aplikace;
+    std::vector<std::string> chyby;
+};
+
+void PrintTo(const pripad_bez_souboru& p, std::ostream* os) { *os << p.nazev; }
+
+const char* const NENI_REGULATORY =
+    "POLOŽKA \"REGULATORY.INI\" NENÍ SOUBOR!!! NENÍ MOŽNOST INICIALIZOVAT REGULÁTORY. PROGRAM BUDE UKONČEN!!!";
+const char* const NENI_APLIKACE =
+    "POLOŽKA \"APLIKACE.INI\" NENÍ SOUBOR!!! NENÍ MOŽNOST INICIALIZOVAT APLIKACI. PROGRAM BUDE UKONČEN!!!";
+
+struct SpusteniBezSouboru : Spusteni, ::testing::WithParamInterface<pripad_bez_souboru> {};
+
+TEST_P(SpusteniBezSouboru, HlaseniAKonec) {
+    const pripad_bez_souboru& p = GetParam();
+    // The program file is found whatever the case of its name.
+    const std::string regulatory = "/stanice/regulatory/Regulatory.ini";
+    switch (p.regulatory) {
+        case polozka::chybi: break;
+        case polozka::soubor: regulatory_ini(); break;
+        case polozka::slozka: soubory.slozky.insert(regulatory); break;
+        case polozka::odkaz: soubory.odkazy.insert(regulatory); break;
+    }
+    switch (p.aplikace) {
+        case polozka::chybi: break;
+        case polozka::soubor: aplikace_ini(""); break;
+        case polozka::slozka: soubory.slozky.insert("/stanice/aplikace.ini"); break;
+        case polozka::odkaz: soubory.odkazy.insert("/stanice/aplikace.ini"); break;
+    }
     EXPECT_FALSE(r.spusteni());
     EXPECT_TRUE(r.ukoncit_program());
-    EXPECT_EQ(chyby(), (std::vector<std::string>{CHYBI_REGULATORY, CHYBI_APLIKACE}));
+    EXPECT_EQ(chyby(), p.chyby);
     EXPECT_EQ(a.Ts, 1.0) << "start-up runs to its end";
 }
 
-TEST_F(Spusteni, ChybiJenAplikaceIni) {
-    regulatory_ini();
-    EXPECT_FALSE(r.spusteni());
-    EXPECT_EQ(chyby(), (std::vector<std::string>{CHYBI_APLIKACE}));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Pripady, SpusteniBezSouboru,
+    ::testing::Values(
+        pripad_bez_souboru{"oba_chybi", polozka::chybi, polozka::chybi, {CHYBI_REGULATORY, CHYBI_APLIKACE}},
+        pripad_bez_souboru{"chybi_aplikace", polozka::soubor, polozka::chybi, {CHYBI_APLIKACE}},
+        pripad_bez_souboru{"slozky", polozka::slozka, polozka::slozka, {NENI_REGULATORY, NENI_APLIKACE}},
+        pripad_bez_souboru{"odkaz_regulatory", polozka::odkaz, polozka::soubor, {NENI_REGULATORY}}),
+    [](const ::testing::TestParamInfo<pripad_bez_souboru>& i) { return std::string(i.param.nazev); });
 
 TEST_F(Spusteni, NactePametryVypneZonyAPostaviTabulkuPulvln) {
     regulatory_ini();
@@ -245,10 +287,34 @@ TEST_F(RestartSeZavorou, UkonceniPockaNaKonecRestartu) {
     EXPECT_FALSE(r.euromap.port_otevren());
 }
 
-TEST_F(Spusteni, UkonceniZastaviLinkuPockaAZavrePorty) {
-    regulatory_ini();
-    aplikace_ini("[COM_cislo]\nEUROMAP_COM=1\nREGULATORY_COM=0\n");
-    r.spusteni();
+// Shutdown with the card bus and the machine link running, each on the slave of a
+// pseudo-terminal: the link stops, the wait, the bus's thread ends and both ports
+// close; nothing is written.
+struct UkonceniNaPty : ::testing::Test {
+    pseudoterminal linka;
+    pseudoterminal sbernice;
+    testovaci_hodiny cas;
+    skriptovane_hlaseni hlaseni;
+    pametove_soubory soubory;
+    posix_tovarna_portu porty;
+    zaznam_obrazovky obr;
+    rizeni r{prostredi{cas, hlaseni, soubory, porty, obr}};
+    TAplikace& a = r.m.aplikace;
+};
+
+TEST_F(UkonceniNaPty, UkonceniZastaviLinkuPockaAZavrePorty) {
+    soubory.soubory["/stanice/regulatory/regulatory.ini"] = "[REGULATOR_1]\nSP_ruc=230\nREZIM=2\n";
+    soubory.soubory["/stanice/aplikace.ini"] = "[COM_cislo]\nEUROMAP_COM=1\nREGULATORY_COM=2\n[PORTY]\nCOM1=" +
+                                               linka.jmeno_podrizeneho() + "\nCOM2=" + sbernice.jmeno_podrizeneho() +
+                                               "\n[ROZVADEC]\n";
+    porty.pouzij_porty(a.porty);
+    ASSERT_TRUE(r.spusteni());
+    ASSERT_TRUE(hlaseni.zaznamy.empty());
+    ASSERT_TRUE(r.modbus.bezi());
+    ASSERT_TRUE(a.euromap_bezi);
+    // The bus polls: the first card's read request is on the line.
+    ASSERT_EQ(sbernice.precti_presne(8, 5000).size(), 8u);
+
     const auto soubory_pred = soubory.soubory;
     const uint64_t pred = cas.prospano();
     const uint32_t pruchod = r.m.cislo_pruchodu;
@@ -259,6 +325,7 @@ TEST_F(Spusteni, UkonceniZastaviLinkuPockaAZavrePorty) {
     EXPECT_EQ(r.m.cislo_pruchodu, pruchod) << "no pass after the shutdown began";
     EXPECT_FALSE(r.euromap.port_otevren());
     EXPECT_FALSE(r.modbus.bezi());
+    EXPECT_FALSE(r.m.sbernice_bezi);
     EXPECT_EQ(soubory.soubory, soubory_pred) << "no file is written at shutdown";
 }
 
@@ -269,30 +336,6 @@ TEST_F(Spusteni, InicializacePovoliSkupinyPodleDalkoveho) {
     EXPECT_EQ(a.Ts, 1.0);
     EXPECT_EQ(r.m.zona(4).P_vystup, 0);
     for (int g = 1; g <= POCET_SKUPIN; ++g) EXPECT_TRUE(a.povoleni_skupin[g]);
-}
-
-// Something other than a file where a settings file should be is said as such; the
-// program ends as when the file is missing.
-TEST_F(Spusteni, SlozkaMistoSouboruNeniSoubor) {
-    const std::string neni_regulatory =
-        "POLOŽKA \"REGULATORY.INI\" NENÍ SOUBOR!!! NENÍ MOŽNOST INICIALIZOVAT REGULÁTORY. PROGRAM BUDE UKONČEN!!!";
-    const std::string neni_aplikace =
-        "POLOŽKA \"APLIKACE.INI\" NENÍ SOUBOR!!! NENÍ MOŽNOST INICIALIZOVAT APLIKACI. PROGRAM BUDE UKONČEN!!!";
-    soubory.slozky = {"/stanice/regulatory/Regulatory.ini", "/stanice/aplikace.ini"};
-    EXPECT_FALSE(r.spusteni());
-    EXPECT_EQ(chyby(), (std::vector<std::string>{neni_regulatory, neni_aplikace}));
-}
-
-// A link in place of regulatory.ini is no file of the folder either. (A case of its
-// own: a station starts once, and a second start-up of the same one would open the
-// machine link's port under its running thread.)
-TEST_F(Spusteni, OdkazMistoSouboruNeniSoubor) {
-    const std::string neni_regulatory =
-        "POLOŽKA \"REGULATORY.INI\" NENÍ SOUBOR!!! NENÍ MOŽNOST INICIALIZOVAT REGULÁTORY. PROGRAM BUDE UKONČEN!!!";
-    soubory.odkazy = {"/stanice/regulatory/regulatory.ini"};
-    aplikace_ini("");
-    EXPECT_FALSE(r.spusteni());
-    EXPECT_EQ(chyby(), (std::vector<std::string>{neni_regulatory}));
 }
 
 TEST_F(Spusteni, RegulatoryIniBezNastaveniHlasiAJedeNaVychozichHodnotach) {

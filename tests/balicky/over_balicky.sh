@@ -255,9 +255,15 @@ if [ -n "$flash" ]; then
   [ "$(cat "$flash/trendy_20261216_120000.csv" 2>/dev/null)" = "data" ] || chyba "purge deleted the files of a mounted stick"
 fi
 
-# Lintian, where installed: no errors (its warnings are for the release notes).
+# Lintian, where installed: no errors (its warnings are for the release notes). It
+# exits 2 on errors and 1 when it could not check at all: either fails, with its words.
 if command -v lintian >/dev/null; then
-  if lintian --tag-display-limit 0 "$hlavni" "$sim" 2>/dev/null | grep '^E:'; then chyba "lintian reports errors"; fi
+  kod=0
+  lintian --tag-display-limit 0 "$hlavni" "$sim" > "$s/lintian.txt" 2>&1 || kod=$?
+  if ((kod)) || grep -q '^E:' "$s/lintian.txt"; then
+    cat "$s/lintian.txt"
+    chyba "lintian reports errors (exit $kod)"
+  fi
 fi
 
 if ((chyby)); then exit 1; fi

@@ -78,9 +78,10 @@ TEST_F(Karty, CteniDekodujeStanice) {
     ASSERT_TRUE(zpracuj_odpoved_cteni(m, o.data));
     EXPECT_EQ(m.surove_hodnoty[0], z.napeti_kanalu(17));
     EXPECT_NEAR(m.studeny_konec, z.studeny_konec(2), 0.006);
-    // What the station makes of it: the hot end, up to its cold-junction method.
-    const double t = prepocet_termoclanku('J', true, m.surove_hodnoty[0]) + m.studeny_konec;
-    EXPECT_NEAR(t, 230.0, 3.0);
+    // What the station makes of it: the junction's EMF added to the channel's, then
+    // the hot end. Within the inverse function's accuracy and the 1 µV and 0.01 K
+    // steps of the registers; adding degrees instead would be some 2 K off here.
+    EXPECT_NEAR(teplota_termoclanku('J', m.surove_hodnoty[0], m.studeny_konec), 230.0, 0.2);
 }
 
 TEST_F(Karty, FazoveKanalyNaDruheATretiKarte) {

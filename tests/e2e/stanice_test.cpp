@@ -167,9 +167,18 @@ TEST(Stanice, PrerusenyAPrepolovanyTermoclanekBezVykonu) {
         },
         30s))
         << i.diagnostika();
-    // The next second settles display, power and the patterns on the card.
-    std::this_thread::sleep_for(2s);
-    const auto s = i.stav(3, 5);
+    // The pass after the judgement ends with both on the status line, having set the
+    // zones' display and power before; the bus takes the patterns to the card
+    // within its next round.
+    stav_stanice s;
+    ASSERT_TRUE(i.cekej_az(
+        [&] {
+            s = i.stav(3, 5);
+            return s.radek.find("regulatoru c:3") != std::string::npos &&
+                   s.radek.find("regulatoru c:4") != std::string::npos;
+        },
+        10s))
+        << i.diagnostika();
     EXPECT_EQ(s.zony.at(3).text, " <<Prerusen termoclanek");
     EXPECT_EQ(s.zony.at(4).text, " <<Prepolovan termoclanek");
     EXPECT_EQ(s.zony.at(3).P, 0);
@@ -177,8 +186,8 @@ TEST(Stanice, PrerusenyAPrepolovanyTermoclanekBezVykonu) {
     EXPECT_NE(s.radek.find(" <<Prerusen termoclanek regulatoru c:3"), std::string::npos) << s.radek;
     EXPECT_NE(s.radek.find(" <<Prepolovan termoclanek regulatoru c:4"), std::string::npos) << s.radek;
     EXPECT_EQ(s.zony.at(5).cidlo, CIDLO_PLATNE);
-    EXPECT_EQ(i.podil_vzoru(3), 0.0);
-    EXPECT_EQ(i.podil_vzoru(4), 0.0);
+    EXPECT_TRUE(i.cekej_az([&] { return i.podil_vzoru(3) == 0.0 && i.podil_vzoru(4) == 0.0; }, 5s))
+        << "patterns on the card: zone 3 " << i.podil_vzoru(3) << ", zone 4 " << i.podil_vzoru(4);
 }
 
 TEST(Stanice, MlciciKartaDaNevyhodnoceneZonyBezVykonu) {
@@ -209,30 +218,6 @@ TEST(Stanice, MlciciKartaDaNevyhodnoceneZonyBezVykonu) {
         30s));
 }
 
-TEST(Stanice, SepnuteTelesoNadHavarijniTeplotouVypneStykac) {
-    instalace i;
-    i.stanice("zapnout program");
-    ASSERT_TRUE(i.cekej_az([&] { return i.stav(1, 1).stykac; }, 30s)) << i.diagnostika();
-    i.karty("teleso_sepnute 20");
-
-    const std::string zprava = " <<Prekrocen bezpecnostni casovy limit pretopeni regulatoru c: 20";
-    stav_stanice s;
-    const bool havarie = i.cekej_az(
-        [&] {
-            s = i.stav(20, 20);
-            // The contactor value follows in the second after the one that
-            // found the safety time exceeded.
-            return s.radek.find(zprava) != std::string::npos && !s.stykac;
-        },
-        150s);
-    ASSERT_TRUE(havarie) << "zone 20 at " << nastroje::cislo(s.zony[20].T, 1) << " °C, contactor " << s.stykac
-                         << ", status line: " << s.radek << "\n" << i.diagnostika();
-    EXPECT_EQ(s.zony.at(20).havarie, 1);
-    EXPECT_EQ(s.zony.at(20).P, 0);
-    EXPECT_EQ(s.zony.at(20).text.rfind("Havarijni cas pretopeni prekrocen ", 0), 0u) << s.zony.at(20).text;
-    EXPECT_GE(s.zony.at(20).T, 350.0);
-}
-
 TEST(Stanice, RusenaSberniceNevadiMereni) {
     instalace i;
     i.karty("crc 0.2");
@@ -256,10 +241,30 @@ TEST(Stanice, RusenaSberniceNevadiMereni) {
         std::this_thread::sleep_for(1s);
     }
     for (const auto& [z, n] : nevyhodnoceno) EXPECT_LE(n, 3) << "zone " << z << " unread for " << n << " s";
+    // Still held: every zone on in its mode, heated and warming.
     const auto s = i.stav();
-    for (int z = 1; z <= POCET_ZON; ++z) EXPECT_GT(s.zony.at(z).T, 40.0) << "zone " << z;
-    const auto stat = i.karty("statistika");
-    EXPECT_NE(stat.front().find("poskozene="), std::string::npos);
+    for (int z = 1; z <= POCET_ZON; ++z) {
+        EXPECT_EQ(s.zony.at(z).rezim, RUCNE) << "zone " << z;
+        EXPECT_GT(s.zony.at(z).P, 0) << "zone " << z;
+        EXPECT_GT(s.zony.at(z).T, 40.0) << "zone " << z;
+    }
+    // ...through a bus that really was disturbed: every card's replies, a fifth of
+    // them damaged (over the few hundred replies of all cards, well within 10..30 %).
+    int karet = 0;
+    double odpovedi = 0;
+    double poskozene = 0;
+    for (const std::string& r : i.karty("statistika")) {
+        if (r.rfind("karta ", 0) != 0) continue;
+        ++karet;
+        const auto h = hodnoty_radku(r);
+        EXPECT_GE(cislo_z(h, "odpovedi"), 10) << r;
+        EXPECT_GE(cislo_z(h, "poskozene"), 1) << r;
+        odpovedi += cislo_z(h, "odpovedi");
+        poskozene += cislo_z(h, "poskozene");
+    }
+    EXPECT_GT(poskozene, 0.1 * odpovedi) << poskozene << " of " << odpovedi << " replies damaged";
+    EXPECT_LT(poskozene, 0.3 * odpovedi) << poskozene << " of " << odpovedi << " replies damaged";
+    EXPECT_EQ(karet, POCET_KARET);
 }
 
 // A recipe loaded from the notebook's list while the machine polls: the machine
@@ -319,17 +324,39 @@ TEST(Stanice, HlavniKartaVypneStykacATelesoVychladne) {
     // the safety time (15 s) runs; the module's contactor drops within 2 s of its end.
     std::optional<hodiny::time_point> nad_havarijni;
     std::optional<hodiny::time_point> vypnuto;
+    double T_pri_vypnuti = 0;
     const auto konec = hodiny::now() + 150s;
     while (!vypnuto && hodiny::now() < konec) {
         const auto s = i.stav(20, 20);
         if (!nad_havarijni && s.zony.at(20).T >= 350.0) nad_havarijni = hodiny::now();
-        if (nad_havarijni && !i.stykac_karet()) vypnuto = hodiny::now();
+        if (nad_havarijni && !i.stykac_karet()) {
+            vypnuto = hodiny::now();
+            T_pri_vypnuti = s.zony.at(20).T;
+        }
         std::this_thread::sleep_for(100ms);
     }
     ASSERT_TRUE(nad_havarijni && vypnuto) << i.diagnostika();
     const double po_s = std::chrono::duration<double>(*vypnuto - *nad_havarijni).count();
     EXPECT_GE(po_s, 14.0);
     EXPECT_LE(po_s, 15.0 + 2.0 + 1.0) << "the station sees the temperature up to a second late";
+    EXPECT_GE(T_pri_vypnuti, 350.0) << "the stuck output keeps heating until the contactor drops";
+
+    // The station's own record of the cut: the zone in emergency at 0 % with its
+    // text, the safety limit on the status line, its contactor value off (it
+    // decides the cut; the module's coil follows at the next exchange).
+    const std::string limit = " <<Prekrocen bezpecnostni casovy limit pretopeni regulatoru c: 20";
+    stav_stanice po_vypnuti;
+    ASSERT_TRUE(i.cekej_az(
+        [&] {
+            po_vypnuti = i.stav(20, 20);
+            return po_vypnuti.radek.find(limit) != std::string::npos && !po_vypnuti.stykac;
+        },
+        10s))
+        << "contactor " << po_vypnuti.stykac << ", status line: " << po_vypnuti.radek << "\n" << i.diagnostika();
+    EXPECT_EQ(po_vypnuti.zony.at(20).havarie, 1);
+    EXPECT_EQ(po_vypnuti.zony.at(20).P, 0);
+    EXPECT_EQ(po_vypnuti.zony.at(20).text.rfind("Havarijni cas pretopeni prekrocen ", 0), 0u)
+        << po_vypnuti.zony.at(20).text;
 
     // The stuck zone cools with its output still stuck; nothing closes the contactor
     // again, not even the zone falling below its emergency temperature.

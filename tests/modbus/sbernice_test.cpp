@@ -135,8 +135,9 @@ struct odeslany {
 
 class zaznamovy_port final : public seriovy_port {
 public:
-    zaznamovy_port(std::unique_ptr<seriovy_port> p, std::mutex& z, std::vector<odeslany>& zapisy)
-        : p_(std::move(p)), zamek_(z), zapisy_(zapisy) {}
+    zaznamovy_port(std::unique_ptr<seriovy_port> p, std::mutex& z, std::vector<odeslany>& zapisy,
+                   const std::function<void(std::size_t)>& pri_zapisu)
+        : p_(std::move(p)), zamek_(z), zapisy_(zapisy), pri_zapisu_(pri_zapisu) {}
     void otevri(const std::string& j, const nastaveni_portu& n) override { p_->otevri(j, n); }
     bool pripojen() const override { return p_->pripojen(); }
     const std::string& jmeno() const override { return p_->jmeno(); }
@@ -145,10 +146,13 @@ public:
     void vymaz_prijate() override { p_->vymaz_prijate(); }
     void vymaz_k_odeslani() override { p_->vymaz_k_odeslani(); }
     void zapis(std::span<const uint8_t> data) override {
+        std::size_t n = 0;
         {
             std::lock_guard z(zamek_);
             zapisy_.push_back({cas::now(), bajty(data.begin(), data.end())});
+            n = zapisy_.size();
         }
+        if (pri_zapisu_) pri_zapisu_(n);
         p_->zapis(data);
     }
     std::vector<uint8_t> precti(int n) override { return p_->precti(n); }
@@ -159,13 +163,14 @@ private:
     std::unique_ptr<seriovy_port> p_;
     std::mutex& zamek_;
     std::vector<odeslany>& zapisy_;
+    const std::function<void(std::size_t)>& pri_zapisu_;
 };
 
 class zaznamova_tovarna final : public tovarna_portu {
 public:
     explicit zaznamova_tovarna(const std::map<int, std::string>& porty) : posix_(porty) {}
     std::unique_ptr<seriovy_port> vytvor() override {
-        return std::make_unique<zaznamovy_port>(posix_.vytvor(), zamek_, zapisy_);
+        return std::make_unique<zaznamovy_port>(posix_.vytvor(), zamek_, zapisy_, pri_zapisu);
     }
     std::vector<odeslany> zapisy() {
         std::lock_guard z(zamek_);
@@ -175,6 +180,10 @@ public:
         std::lock_guard z(zamek_);
         zapisy_.clear();
     }
+
+    // Called in the bus thread with the count of requests so far, as each is sent;
+    // set before the bus starts.
+    std::function<void(std::size_t)> pri_zapisu;
 
 private:
     posix_tovarna_portu posix_;
@@ -557,9 +566,13 @@ TEST_F(sbernice_na_pty, jen_ozvena_zapisu_potvrdi_vzory) {
 }
 
 TEST_F(sbernice_na_pty, cekani_na_ticho_plati_i_pres_preteceni_ticku) {
-    // The tick wraps shortly after the start's 100 ms pause, while the first
-    // card's attempts wait out their silence.
-    hodiny_.pretec_za(160);
+    // The tick wraps 30 ms after the first request goes out, while the first card's
+    // attempts wait out their silence. (Set as it goes out, in the bus thread before
+    // it reads the tick for that attempt: a start slowed down by a busy machine or a
+    // sanitizer cannot let the wrap pass before the attempts.)
+    tovarna.pri_zapisu = [this](std::size_t n) {
+        if (n == 1) hodiny_.pretec_za(30);
+    };
     spust(nikdo_neodpovida);
     ASSERT_TRUE(dockej_odeslanych(12));
     const auto d = tovarna.zapisy();

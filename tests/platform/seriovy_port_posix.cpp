@@ -127,14 +127,18 @@ TEST_P(nastaveni_linky, linka_je_surova_s_danou_rychlosti_a_paritou) {
     EXPECT_EQ(::cfgetospeed(&t), ocekavana);
     EXPECT_EQ(::cfgetispeed(&t), ocekavana);
 
-    // ...and what a real line then holds. A second descriptor on the slave only to
-    // look; an ordinary user is kept out by the exclusive flag.
-    auto port = otevreny(n);
-    int f = ::open(pty.jmeno_podrizeneho().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
-    if (f < 0) GTEST_SKIP() << "the line can be inspected only by root";
+    // ...and what a real line then holds. The pseudo-terminal's master reads and
+    // sets its slave's settings, for any user (a second descriptor on the slave
+    // would be refused by the exclusive flag to all but root): the line is cooked
+    // and slow first, as a port may be found.
     termios na_lince{};
-    ASSERT_EQ(::tcgetattr(f, &na_lince), 0);
-    ::close(f);
+    ASSERT_EQ(::tcgetattr(pty.fd(), &na_lince), 0);
+    na_lince.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
+    na_lince.c_oflag |= OPOST;
+    ASSERT_EQ(::cfsetspeed(&na_lince, B1200), 0);
+    ASSERT_EQ(::tcsetattr(pty.fd(), TCSANOW, &na_lince), 0);
+    auto port = otevreny(n);
+    ASSERT_EQ(::tcgetattr(pty.fd(), &na_lince), 0);
     EXPECT_EQ(na_lince.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
     EXPECT_EQ(na_lince.c_oflag & OPOST, 0u);
     EXPECT_EQ(::cfgetospeed(&na_lince), ocekavana);

@@ -1,12 +1,16 @@
 // The real file system: replaced whole or not at all.
 #include <dirent.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/soubory.h"
@@ -109,22 +113,64 @@ TEST_F(SouboryPosix, SouborJenProCteniSeNeprepiseANesmaze) {
     EXPECT_EQ(polozky(), std::vector<std::string>{"aplikace.ini"});
 }
 
+// What a write into a read-only folder leaves, as its owner sees it. Root writes
+// into any folder whatever its mode bits: as root, the folder is given to the
+// unprivileged user `nobody` and the writes run in a child dropped to that user.
+struct zapis_do_slozky {
+    bool aplikace_zapsana = true;
+    bool novy_zapsan = true;
+    char hlaseni[256] = {};  // the messages, one a line
+};
+
+zapis_do_slozky zapis_jako_vlastnik(const std::string& adresar, const std::function<zapis_do_slozky()>& zapis) {
+    if (::geteuid() != 0) return zapis();
+    const passwd* nikdo = ::getpwnam("nobody");
+    if (!nikdo) throw std::runtime_error("no user nobody to drop to");
+    for (const std::string& c : {adresar, adresar + "/aplikace.ini"})
+        if (::chown(c.c_str(), nikdo->pw_uid, nikdo->pw_gid) != 0) throw std::runtime_error("chown " + c);
+    int roura[2];
+    if (::pipe(roura) != 0) throw std::runtime_error("pipe");
+    const pid_t dite = ::fork();
+    if (dite == 0) {
+        ::close(roura[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nikdo->pw_gid) != 0 || ::setuid(nikdo->pw_uid) != 0 ||
+            ::geteuid() == 0)
+            ::_exit(2);
+        const zapis_do_slozky v = zapis();
+        ::_exit(::write(roura[1], &v, sizeof v) == static_cast<ssize_t>(sizeof v) ? 0 : 3);
+    }
+    ::close(roura[1]);
+    zapis_do_slozky v;
+    const bool precteno = ::read(roura[0], &v, sizeof v) == static_cast<ssize_t>(sizeof v);
+    ::close(roura[0]);
+    int stav = 0;
+    ::waitpid(dite, &stav, 0);
+    if (!precteno || !WIFEXITED(stav) || WEXITSTATUS(stav) != 0)
+        throw std::runtime_error("the writer as nobody ended with " + std::to_string(stav));
+    return v;
+}
+
 TEST_F(SouboryPosix, SlozkaJenProCteni) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into any folder whatever its mode bits; the failed write itself is "
-                        "covered with the in-memory file system";
     vytvor("aplikace.ini", "[COM_cislo]\nEUROMAP_COM=1\n");
     ASSERT_EQ(::chmod(adresar.c_str(), 0555), 0);
 
-    TAplikace a;
-    a.adresar = adresar;
-    cteni_aplikace_z_ini(a, soubory);
-    a.EUROMAP_COM = 7;
-    EXPECT_FALSE(zapis_aplikace_do_ini(a, soubory, hlaseni));
-    ASSERT_EQ(hlaseni.zaznamy.size(), 1u);
-    EXPECT_EQ(hlaseni.zaznamy[0].text, "Unable to write to " + cesta("aplikace.ini"));
+    const zapis_do_slozky v = zapis_jako_vlastnik(adresar, [&] {
+        zapis_do_slozky v;
+        TAplikace a;
+        a.adresar = adresar;
+        cteni_aplikace_z_ini(a, soubory);
+        a.EUROMAP_COM = 7;
+        v.aplikace_zapsana = zapis_aplikace_do_ini(a, soubory, hlaseni);
+        std::string texty;
+        for (const auto& z : hlaseni.zaznamy) texty += z.text + "\n";
+        texty.copy(v.hlaseni, sizeof v.hlaseni - 1);
+        v.novy_zapsan = soubory.zapis_nahrazenim(cesta("novy.ini"), "x");
+        return v;
+    });
+    EXPECT_FALSE(v.aplikace_zapsana);
+    EXPECT_EQ(std::string(v.hlaseni), "Unable to write to " + cesta("aplikace.ini") + "\n");
     EXPECT_EQ(obsah("aplikace.ini"), "[COM_cislo]\nEUROMAP_COM=1\n");
-    EXPECT_FALSE(soubory.zapis_nahrazenim(cesta("novy.ini"), "x"));
+    EXPECT_FALSE(v.novy_zapsan);
     EXPECT_EQ(polozky(), std::vector<std::string>{"aplikace.ini"});
 }
 

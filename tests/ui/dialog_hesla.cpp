@@ -184,13 +184,20 @@ private slots:
         QVERIFY(s.okno->PagesDlg->misto_zmeny_hesla()->findChild<TZmenaHesla*>());
 
         zalozky.clear();
+        TPagesDlg* otevrene = s.okno->PagesDlg;
+        const auto pocet_zalozek = s.okno->findChildren<TPagesDlg*>().size();
         servis(QStringLiteral("9999"), false, [](TPasswordDlg& d) {
             QVERIFY(d.overuje());
             d.CancelBtn()->click();
         });
-        // Long enough for the comparison to end; its result must go nowhere.
-        QTest::qWait(3000);
+        // Once the comparison has ended and whatever it posted has been delivered,
+        // its result has gone nowhere: no notebook opened.
+        QTRY_VERIFY_WITH_TIMEOUT(prace_na_pozadi::vlaken_v_behu() == 0, 60000);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         QVERIFY(zalozky.isEmpty());
+        QCOMPARE(s.okno->PagesDlg.data(), otevrene);
+        QCOMPARE(s.okno->findChildren<TPagesDlg*>().size(), pocet_zalozek);
     }
 
     void zmena_hesla() {

@@ -248,40 +248,30 @@ private slots:
         QCOMPARE(okno->zadana(8)->text(), QStringLiteral("°C"));
     }
 
-    void zadane_teploty_deset_cyklu_pak_skutecne() {
+    // The buttons choose the quantity, the screen follows at the next tick (how
+    // long a chosen quantity stays is the cycle's rule, tested with the library).
+    void tlacitka_voli_zadane_a_skutecne() {
         prvek<QPushButton>("Button2")->click();
-        for (int cyklus = 1; cyklus <= 10; ++cyklus) {
-            okno->tik();
-            QCOMPARE(text("Label1"), QStringLiteral("Požadovaná teplota"));
-            QCOMPARE(text("Label2"), QStringLiteral("°C"));
-            for (int z : {1, 56}) {
-                QCOMPARE(okno->Displej(z)->text(), Q(cela_cast(okno->r().m.zona(z).SP_cilova)));
-                QCOMPARE(okno->Displej(z)->barva_windows(), CERVENA);
-                QVERIFY(!okno->Displej(z)->posun());
-            }
+        okno->tik();
+        QCOMPARE(text("Label1"), QStringLiteral("Požadovaná teplota"));
+        QCOMPARE(text("Label2"), QStringLiteral("°C"));
+        for (int z : {1, 56}) {
+            QCOMPARE(okno->Displej(z)->text(), Q(cela_cast(okno->r().m.zona(z).SP_cilova)));
+            QCOMPARE(okno->Displej(z)->barva_windows(), CERVENA);
+            QVERIFY(!okno->Displej(z)->posun());
         }
+        QCOMPARE(okno->Displej(3)->text(), QStringLiteral("0"));
+        prvek<QPushButton>("Button1")->click();
+        QCOMPARE(okno->Displej(3)->text(), QStringLiteral("0"));
         okno->tik();
         QCOMPARE(text("Label1"), QStringLiteral("Skutečná teplota"));
-        for (int z : {1, 56}) {
+        for (int z : {1, 3, 56}) {
             const regulatory& zona = okno->r().m.zona(z);
             QCOMPARE(okno->Displej(z)->text(), Q(zona.displej_text));
             QCOMPARE(okno->Displej(z)->barva_windows(), zona.barva_displeje);
             QCOMPARE(okno->Displej(z)->posun(), zona.posun_displeje);
         }
         QVERIFY(okno->Displej(1)->text() != QStringLiteral("0"));
-    }
-
-    void aktualni_teploty_hned_v_dalsim_cyklu() {
-        prvek<QPushButton>("Button2")->click();
-        okno->tik();
-        QCOMPARE(okno->Displej(3)->text(), QStringLiteral("0"));
-        prvek<QPushButton>("Button1")->click();
-        // The buttons change the mode only; the screen follows at the next tick.
-        QCOMPARE(okno->Displej(3)->text(), QStringLiteral("0"));
-        okno->tik();
-        QCOMPARE(text("Label1"), QStringLiteral("Skutečná teplota"));
-        QCOMPARE(okno->Displej(3)->text(), Q(okno->r().m.zona(3).displej_text));
-        QCOMPARE(a().zobrazeni_odpocet, 0);
     }
 
     void vykony() {

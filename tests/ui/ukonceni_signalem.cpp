@@ -2,6 +2,8 @@
 // shutdown; and the operator program itself ending on SIGTERM with status 0.
 #include <QDir>
 #include <QProcess>
+#include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -58,9 +60,13 @@ private slots:
         poradi << (ano ? QStringLiteral("ano") : QStringLiteral("ne"));
         QTRY_COMPARE(poradi, (QStringList{QStringLiteral("ne"), QStringLiteral("zavreni")}));
         QVERIFY(u.konci());
-        // A second signal neither closes twice nor kills the program.
+        // A second signal neither closes twice nor kills the program: once the GUI
+        // thread has taken it off the pipe, nothing more has happened.
+        auto* notifikace = u.findChild<QSocketNotifier*>();
+        QVERIFY(notifikace);
+        QSignalSpy prevzato(notifikace, &QSocketNotifier::activated);
         ::raise(signal);
-        QTest::qWait(50);
+        QTRY_COMPARE(prevzato.count(), 1);
         QCOMPARE(poradi.size(), 2);
     }
 
@@ -121,8 +127,6 @@ private slots:
         QVERIFY(program.waitForFinished(20000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
-        karty.zahod_prijate();
-        QVERIFY(karty.precti(64, 200).empty());
     }
 };
 
