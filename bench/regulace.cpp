@@ -69,7 +69,8 @@ struct simulace {
         a.Ts = 1.0;
         a.interval_kontroly_teles = 3;
         for (int i = 0; i <= 100; ++i) vypocet_pulvln_procenta(a, i);
-        (void)v;
+        a.integral_bez_omezeni = v.puvodni;
+        a.rovnomerny_nabeh = v.rovnomerny;
         for (int z = 1; z <= POCET_ZON; ++z) {
             regulatory& r = m.zona(z);
             r.ZESILENI = 1;
@@ -208,6 +209,15 @@ vysledek mer(bool puvodni) {
         v.ustaleni = maximum(n_.ustaleni);
         v.prichod_rozptyl = maximum(n_.prichod) - minimum(n_.prichod);
         v.prichod_posledni = maximum(n_.prichod);
+        if (std::getenv("LADIT"))
+            for (int t = 0; t < 300; ++t) {
+                s.sekunda();
+                if (t % 5 == 0) {
+                    std::printf("t%d", t);
+                    for (int z = 1; z <= 8; ++z) std::printf(" %6.2f/%3d", s.odchylka(z), s.m.zona(z).P_vystup.load());
+                    std::printf("\n");
+                }
+            }
         v.klid = mer_pasmo(s, 300);
         s.plant.nastav_cyklus(n::CYKLUS_VYCHOZI);
         mer_pasmo(s, 600);  // the integral takes up the cycle's mean heat

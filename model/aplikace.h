@@ -155,6 +155,13 @@ struct TAplikace {
     bool mereni_bezi = false;
     postup_mereni_proudu mereni;
 
+    // Section REGULACE
+    // Every heating zone's working set point is held back so that the zones rise together.
+    bool rovnomerny_nabeh = false;
+    // Comparison runs of the control-quality benchmark only, no setting reaches it:
+    // the integral as first built, advancing also while the output is held at a limit.
+    bool integral_bez_omezeni = false;
+
     // Tables: written at start-up before any thread runs, read-only afterwards.
     std::array<pulvlna, 101> pulvlny{};
     double Ts = 0;
