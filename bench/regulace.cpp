@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,8 +68,9 @@ struct simulace {
         a.Ts = 1.0;
         a.interval_kontroly_teles = 3;
         for (int i = 0; i <= 100; ++i) vypocet_pulvln_procenta(a, i);
-        a.integral_bez_omezeni = v.puvodni;
+        a.puvodni_regulace = v.puvodni;
         a.rovnomerny_nabeh = v.rovnomerny;
+        a.pravidlo_ladeni = v.puvodni ? PRAVIDLO_ZIEGLER_NICHOLS : PRAVIDLO_TYREUS_LUYBEN;
         for (int z = 1; z <= POCET_ZON; ++z) {
             regulatory& r = m.zona(z);
             r.ZESILENI = 1;
@@ -185,7 +185,7 @@ double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(
 
 struct vysledek {
     double prekmit = 0, ustaleni = 0;
-    pasmo klid, cyklus;
+    pasmo klid, cyklus, klid_sit, cyklus_sit;
     double prichod_rozptyl = 0, prichod_posledni = 0;
     double rovn_rozptyl = 0, rovn_posledni = 0, rovn_prekmit = 0;
     double ladeni[3] = {0, 0, 0};  // small, medium, large
@@ -202,26 +202,23 @@ vysledek mer(bool puvodni) {
         simulace s(volby{puvodni, false});
         const nabeh n_ = mer_nabeh(s, NABEH_S);
         v.prekmit = n_.prekmit;
-        if (std::getenv("LADIT"))
-            for (int z = 1; z <= 8; ++z)
-                std::printf("z%d prekmit %.2f prichod %.0f ustaleni %.0f Kp %.2f Ti %.0f\n", z, n_.prekmit_zony[z],
-                            n_.prichod[z], n_.ustaleni[z], s.m.zona(z).P_Gain, s.m.zona(z).I_Time);
         v.ustaleni = maximum(n_.ustaleni);
         v.prichod_rozptyl = maximum(n_.prichod) - minimum(n_.prichod);
         v.prichod_posledni = maximum(n_.prichod);
-        if (std::getenv("LADIT"))
-            for (int t = 0; t < 300; ++t) {
-                s.sekunda();
-                if (t % 5 == 0) {
-                    std::printf("t%d", t);
-                    for (int z = 1; z <= 8; ++z) std::printf(" %6.2f/%3d", s.odchylka(z), s.m.zona(z).P_vystup.load());
-                    std::printf("\n");
-                }
-            }
         v.klid = mer_pasmo(s, 300);
         s.plant.nastav_cyklus(n::CYKLUS_VYCHOZI);
         mer_pasmo(s, 600);  // the integral takes up the cycle's mean heat
         v.cyklus = mer_pasmo(s, 300);
+    }
+    {
+        // The same on a steady mains: what is left without the supply's drift.
+        simulace s(volby{puvodni, false});
+        s.plant.nastav_kolisani_site(0);
+        mer_nabeh(s, NABEH_S);
+        v.klid_sit = mer_pasmo(s, 300);
+        s.plant.nastav_cyklus(n::CYKLUS_VYCHOZI);
+        mer_pasmo(s, 600);
+        v.cyklus_sit = mer_pasmo(s, 300);
     }
     {
         simulace s(volby{puvodni, true});
@@ -287,6 +284,9 @@ int main() {
     radek("steady band over 5 min (as read, with noise)", p.klid.cteno, q.klid.cteno, "±K");
     radek("injection cycle 20 s, 5 min (thermocouple)", p.cyklus.cidlo, q.cyklus.cidlo, "±K");
     radek("injection cycle 20 s, 5 min (as read)", p.cyklus.cteno, q.cyklus.cteno, "±K");
+    radek("steady band, mains without drift (thermocouple)", p.klid_sit.cidlo, q.klid_sit.cidlo, "±K");
+    radek("steady band, mains without drift (as read)", p.klid_sit.cteno, q.klid_sit.cteno, "±K");
+    radek("injection cycle, mains without drift (thermocouple)", p.cyklus_sit.cidlo, q.cyklus_sit.cidlo, "±K");
     radek("arrival within 1 K: last zone", p.prichod_posledni, q.prichod_posledni, "s", 0);
     radek("arrival spread, fastest to slowest", p.prichod_rozptyl, q.prichod_rozptyl, "s", 0);
     radek("even heat-up: arrival spread", p.rovn_rozptyl, q.rovn_rozptyl, "s", 0);

@@ -52,7 +52,7 @@ int32_t volba_faze(regulatory& zona, const TAplikace& a, vystup_PID vystup) {
         zona.Max_P_aktualni = zona.Max_P_provoz;
     }
 
-    return vypocet_PID(zona, a.Ts, vystup, a.integral_bez_omezeni);
+    return vypocet_PID(zona, a.Ts, vystup, a.puvodni_regulace);
 }
 
 void krok_rampy(regulatory& zona, double Ts) {

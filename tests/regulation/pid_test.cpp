@@ -273,13 +273,14 @@ TEST_F(IntegralPresVypnuti, VypnutaZonaPokracujeSIntegralemOmezenymDoRozsahu) {
     sekunda();
     EXPECT_DOUBLE_EQ(z.I_suma, 6);
 
-    // An integral left far above the range starts again from its top.
+    // An integral left far above the range starts again from its top, and stays
+    // there: the output is at 100 % and the error still points up.
     z.REZIM = VYPNUTO;
     sekunda();
     z.I_suma = 250;
     z.REZIM = RUCNE;
     sekunda();
-    EXPECT_DOUBLE_EQ(z.I_suma, 101);
+    EXPECT_DOUBLE_EQ(z.I_suma, 100);
 }
 
 TEST(Reset, NechavaIntegralFiltrLimitARampu) {

@@ -170,7 +170,7 @@ public:
     // The supply's voltage of a phase without load, drifting slowly.
     double napeti_zdroje(int faze) const {
         const double t = cas_s();
-        return SIT_V + 2.0 * std::sin(2.0 * M_PI * t / 300.0 + 2.1 * faze);
+        return SIT_V + kolisani_site_V_ * std::sin(2.0 * M_PI * t / 300.0 + 2.1 * faze);
     }
 
     // What a card measures: the RMS over its window, the last second of
@@ -280,6 +280,8 @@ public:
     void nastav_studeny_konec(double T) { studeny_konec_ = T; }
     void nastav_plny_rozsah(int32_t uV) { plny_rozsah_uV_ = uV; }
     void nastav_sum(double K) { sum_cidla_K_ = K; }
+    // Amplitude of the supply's slow drift (V, 2 by default).
+    void nastav_kolisani_site(double V) { kolisani_site_V_ = V; }
 
 private:
     bool stykac_ = true;
@@ -333,6 +335,7 @@ private:
     // current: a ±100 mV input range.
     int32_t plny_rozsah_uV_ = 100000;
     double sum_cidla_K_ = 0.05;
+    double kolisani_site_V_ = 2.0;
     vstrikovaci_cyklus cyklus_{0, 0, 0};
     std::mt19937 nahoda_;
     std::normal_distribution<double> sum_{0.0, 1.0};
