@@ -27,6 +27,7 @@
 #include "regulation/mereni_faze.h"
 #include "regulation/pulvlny.h"
 #include "regulation/regulace_zony.h"
+#include "regulation/rovnomerny_nabeh.h"
 #include "tools/simulator_karet/zavod.h"
 
 using namespace stanice;
@@ -69,7 +70,7 @@ struct simulace {
         a.interval_kontroly_teles = 3;
         for (int i = 0; i <= 100; ++i) vypocet_pulvln_procenta(a, i);
         a.puvodni_regulace = v.puvodni;
-        a.rovnomerny_nabeh = v.rovnomerny;
+        a.rovnomerny_nabeh = v.rovnomerny && !v.puvodni;  // the original has none
         a.pravidlo_ladeni = v.puvodni ? PRAVIDLO_ZIEGLER_NICHOLS : PRAVIDLO_TYREUS_LUYBEN;
         for (int z = 1; z <= POCET_ZON; ++z) {
             regulatory& r = m.zona(z);
@@ -106,6 +107,7 @@ struct simulace {
         a.prekrocen_cas_havarie = false;
         a.vse_v_toleranci = true;
         a.nejaka_zona_zapnuta = false;
+        krok_rovnomerneho_nabehu(m);
         for (int z = 1; z <= POCET_ZON; ++z) regulace_zony(m, z, ted);
         dokonci_pruchod(m);
         // The drying start-up is not what is measured here.

@@ -141,6 +141,10 @@ struct regulatory {
     double autoladeni_hystereze = 0;
     double autoladeni_perioda_predchozi = 0;
     double autoladeni_amplituda_predchozi = 0;
+    // The zone takes part in the even heat-up, and the power limit (%) that holds
+    // it back in this second (100: none).
+    bool nabeh_ucast = false;
+    int32_t nabeh_limit = 100;
     // An operator action switched the zone on since the last zone pass; the cycle
     // takes it as the release of a contactor dropped after a safety-time cut.
     bool zapnuto_obsluhou = false;

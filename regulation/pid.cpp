@@ -40,8 +40,10 @@ int32_t vypocet_PID(regulatory& zona, double Ts, vystup_PID vystup, bool bez_ome
         zona.D_stav = 0;
     }
 
-    const int32_t limit =
-        omez_procenta((zona.faze_rampa || zona.faze_vydrz) ? zona.Max_P_rampa : zona.Max_P_aktualni);
+    // The phase's limit, and the even heat-up's for a zone that runs ahead.
+    const int32_t limit = std::min(
+        omez_procenta((zona.faze_rampa || zona.faze_vydrz) ? zona.Max_P_rampa : zona.Max_P_aktualni),
+        omez_procenta(zona.nabeh_limit));
 
     if (zona.I_zap) {
         if (zona.I_Time == 0) zona.I_Time = 1.0;
