@@ -10,6 +10,7 @@
 #include "regulation/mereni_proudu.h"
 #include "regulation/pulvlny.h"
 #include "regulation/regulace_zony.h"
+#include "regulation/rovnomerny_nabeh.h"
 #include "settings/aplikace_ini.h"
 #include "settings/parametry_regulatoru.h"
 #include "settings/soubory_nastaveni.h"
@@ -280,6 +281,7 @@ void rizeni::Po_sekunde() {
     if (a.porucha_hlavni_karty) a.stavovy_text += ZPRAVA_HLAVNI_KARTA;
     posud_karty(ted);
     a.stavovy_text += zpravy_srovnavacich_teplot(m, ted);
+    krok_rovnomerneho_nabehu(m);
     for (int z = 1; z <= POCET_ZON; ++z) {
         // A silent main card holds every zone at 0 % within the zone's own pass.
         regulace_zony(m, z, ted);

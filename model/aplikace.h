@@ -52,6 +52,12 @@ struct postup_mereni_proudu {
     cekani_na_faze cekani;
 };
 
+// Rules of pravidlo_ladeni: the Ziegler-Nichols table (quarter-amplitude decay: a
+// heat-up overshoots by several kelvin) and Tyreus-Luyben (gentler gain, longer
+// integral time: a heat-up arrives without overshoot).
+inline constexpr int32_t PRAVIDLO_ZIEGLER_NICHOLS = 0;
+inline constexpr int32_t PRAVIDLO_TYREUS_LUYBEN = 1;
+
 struct TAplikace {
     // Files
     std::string adresar;
@@ -157,6 +163,16 @@ struct TAplikace {
     int32_t odpocet_mereni = 0;
     bool mereni_bezi = false;
     postup_mereni_proudu mereni;
+
+    // Section REGULACE
+    // Every heating zone's working set point is held back so that the zones rise together.
+    bool rovnomerny_nabeh = false;
+    // The rule that turns the auto-tuning's Ku and Tu into constants.
+    int32_t pravidlo_ladeni = PRAVIDLO_ZIEGLER_NICHOLS;
+    // Comparison runs of the control-quality benchmark only, no setting reaches it:
+    // the integral and the auto-tuning relay as first built (the integral advances
+    // also at a limit; the relay has neither hysteresis nor bias nor a check).
+    bool puvodni_regulace = false;
 
     // Tables: written at start-up before any thread runs, read-only afterwards.
     std::array<pulvlna, 101> pulvlny{};

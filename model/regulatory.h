@@ -130,6 +130,26 @@ struct regulatory {
     int32_t rezim_pred_zkouskou = VYPNUTO;
     // Seconds the status line still names the zone's unfinished auto-tuning.
     int32_t autoladeni_hlaseni = 0;
+    // The auto-tuning's minute of observation before its relay (seconds so far, of
+    // them within the alarm band, sum of the powers, sum of the squared second
+    // differences of the temperature in the current ten seconds and the least mean
+    // of them over the ten-second windows so far (-1: none yet), the temperatures
+    // of the last two seconds),
+    // the relay's hysteresis (K) and the oscillation before the last one.
+    int32_t autoladeni_pozorovani = 0;
+    int32_t autoladeni_v_pasmu = 0;
+    double autoladeni_soucet_P = 0;
+    double autoladeni_soucet_sumu = 0;
+    double autoladeni_sum_min = -1;
+    double autoladeni_T1 = 0;
+    double autoladeni_T2 = 0;
+    double autoladeni_hystereze = 0;
+    double autoladeni_perioda_predchozi = 0;
+    double autoladeni_amplituda_predchozi = 0;
+    // The zone takes part in the even heat-up, and the power limit (%) that holds
+    // it back in this second (100: none).
+    bool nabeh_ucast = false;
+    int32_t nabeh_limit = 100;
     // An operator action switched the zone on since the last zone pass; the cycle
     // takes it as the release of a contactor dropped after a safety-time cut.
     bool zapnuto_obsluhou = false;

@@ -15,7 +15,7 @@ int32_t omez_procenta(double procenta) {
 
 int32_t omez_procenta(int32_t procenta) { return std::clamp<int32_t>(procenta, 0, 100); }
 
-int32_t vypocet_PID(regulatory& zona, double Ts) {
+int32_t vypocet_PID(regulatory& zona, double Ts, vystup_PID vystup, bool bez_omezeni) {
     const double e = zona.SP_aktualni - zona.T_skutecna;
     const double M = zona.PID_max_hodnota > 0 ? zona.PID_max_hodnota : PID_MAX_VYCHOZI;
 
@@ -31,18 +31,6 @@ int32_t vypocet_PID(regulatory& zona, double Ts) {
     // No lower cap: above the set point the share turns negative and eats the integral.
     const double p = zona.P_zap ? std::min(e * zona.P_Gain, M) : 0.0;
 
-    if (zona.I_zap) {
-        if (zona.I_Time == 0) zona.I_Time = 1.0;
-        // A non-number left by a bad setting would otherwise stick for good.
-        if (!std::isfinite(zona.I_suma)) zona.I_suma = 0;
-        // Clamped before the increment: the sum may end one step outside [0, M].
-        if (zona.I_suma >= M) zona.I_suma = M;
-        if (zona.I_suma <= 0) zona.I_suma = 0;
-        zona.I_suma += Ts / zona.I_Time * zona.P_Gain * e;
-    } else {
-        zona.I_suma = 0;
-    }
-
     double d = 0;
     if (zona.D_zap) {
         const double novy_stav = a * zona.D_stav + zona.P_Gain * e;
@@ -52,13 +40,44 @@ int32_t vypocet_PID(regulatory& zona, double Ts) {
         zona.D_stav = 0;
     }
 
+    // The phase's limit, and the even heat-up's for a zone that runs ahead.
+    const int32_t limit = std::min(
+        omez_procenta((zona.faze_rampa || zona.faze_vydrz) ? zona.Max_P_rampa : zona.Max_P_aktualni),
+        omez_procenta(zona.nabeh_limit));
+
+    if (zona.I_zap) {
+        if (zona.I_Time == 0) zona.I_Time = 1.0;
+        // A non-number left by a bad setting would otherwise stick for good.
+        if (!std::isfinite(zona.I_suma)) zona.I_suma = 0;
+        // Clamped before the increment: the sum may end one step outside [0, M].
+        if (zona.I_suma >= M) zona.I_suma = M;
+        if (zona.I_suma <= 0) zona.I_suma = 0;
+        const double prirustek = Ts / zona.I_Time * zona.P_Gain * e;
+        // The output as it stands before this second's increment, in percent.
+        const double pred = (p + zona.I_suma + d) / M * 100.0;
+        bool stoji = false;
+        switch (vystup) {
+            case vystup_PID::regulace:
+                stoji = !bez_omezeni && ((prirustek > 0 && pred >= limit) || (prirustek < 0 && pred <= 0));
+                break;
+            case vystup_PID::vynucen:
+                stoji = true;
+                break;
+            case vystup_PID::konstantni:
+                zona.I_suma = std::clamp(zona.Poz_P / 100.0 * M - p - d, 0.0, M);
+                stoji = true;
+                break;
+        }
+        if (!stoji) zona.I_suma += prirustek;
+    } else {
+        zona.I_suma = 0;
+    }
+
     double u = p + zona.I_suma + d;
     if (!(u > 0)) u = 0;
     zona.PID_vystup = u;
 
     int32_t vykon = omez_procenta(zaokrouhli_sude(u / M * 100.0));
-    const int32_t limit =
-        omez_procenta((zona.faze_rampa || zona.faze_vydrz) ? zona.Max_P_rampa : zona.Max_P_aktualni);
     if (vykon > limit) vykon = limit;
 
     zona.PID_chyba = e;

@@ -20,9 +20,26 @@ inline constexpr double PID_MAX_VYCHOZI = 100.0;
 int32_t omez_procenta(double procenta);
 int32_t omez_procenta(int32_t procenta);
 
+// What becomes of this second's PID power; it decides how the integral moves.
+enum class vystup_PID {
+    // It is the zone's power. The integral advances only while the output is not
+    // held at a limit (the phase's limit, 100 % or 0 %) in the direction of the
+    // error: a zone that heats up at its limit arrives without a wound-up integral.
+    regulace,
+    // The station holds the zone's power for a while (current measurement, main
+    // card, emergency cut): the integral stays, so the zone resumes where it was.
+    vynucen,
+    // The operator's constant power Poz_P holds: the integral follows it, so that
+    // switching back to PID starts from that power.
+    konstantni,
+};
+
 // One PID step on SP_aktualni and T_skutecna: updates the integral, the derivative
 // filter, PID_vystup and the shares the zone dialog shows; returns the power, bounded
 // by the limit of the drying phase. The zone pass stores it into P_vystup.
-int32_t vypocet_PID(regulatory& zona, double Ts);
+// `bez_omezeni` lets the integral advance at a limit as well (the law as first built,
+// for the benchmark's comparison).
+int32_t vypocet_PID(regulatory& zona, double Ts, vystup_PID vystup = vystup_PID::regulace,
+                    bool bez_omezeni = false);
 
 }  // namespace stanice

@@ -37,14 +37,23 @@ int32_t krok_vypnuto(regulatory& zona, TAplikace& a, bool cidlo_platne) {
     return 0;
 }
 
-int32_t krok_rucne(regulatory& zona, TAplikace& a, bool cidlo_platne) {
+// How the PID's integral is to treat this second: the station forces the power
+// (passed in, or the emergency cut the alarm check has just decided), the operator's
+// constant power holds, or the PID's power is the zone's.
+vystup_PID pouziti_PID(const regulatory& zona, bool vynuceno) {
+    if (vynuceno || zona.havarie || zona.stav_alarmu == ALARM_HAVARIJNI_TEPLOTA) return vystup_PID::vynucen;
+    if (zona.konstantni_vykon) return vystup_PID::konstantni;
+    return vystup_PID::regulace;
+}
+
+int32_t krok_rucne(regulatory& zona, TAplikace& a, bool cidlo_platne, bool vynuceno) {
     int32_t vykon = 0;
     zona.SP_aktualni = zona.SP_ruc;
     zona.SP_cilova = zona.SP_ruc;
     if (cidlo_platne) {
         zona.stav_alarmu = kontrola_alarmu(zona, a);
         if (zona.stav_alarmu != ALARM_V_PASMU && !zona.konstantni_vykon) a.vse_v_toleranci = false;
-        vykon = volba_faze(zona, a);
+        vykon = volba_faze(zona, a, pouziti_PID(zona, vynuceno));
         kontrola_telesa(zona, a, vykon);
     } else {
         zona.havarie = false;
@@ -55,7 +64,7 @@ int32_t krok_rucne(regulatory& zona, TAplikace& a, bool cidlo_platne) {
     return vykon;
 }
 
-int32_t krok_automat(regulatory& zona, TAplikace& a, bool cidlo_platne) {
+int32_t krok_automat(regulatory& zona, TAplikace& a, bool cidlo_platne, bool vynuceno) {
     int32_t vykon = 0;
     zona.SP_aktualni = zona.standby ? zona.SP_automat_standby : zona.SP_automat;
     zona.konstantni_vykon = false;
@@ -63,7 +72,7 @@ int32_t krok_automat(regulatory& zona, TAplikace& a, bool cidlo_platne) {
     if (cidlo_platne) {
         zona.stav_alarmu = kontrola_alarmu(zona, a);
         if (zona.stav_alarmu != ALARM_V_PASMU) a.vse_v_toleranci = false;
-        vykon = volba_faze(zona, a);
+        vykon = volba_faze(zona, a, pouziti_PID(zona, vynuceno));
         kontrola_telesa(zona, a, vykon);
     } else {
         zona.havarie = false;
@@ -153,10 +162,10 @@ void regulace_zony(model& m, int cislo, uint32_t ted) {
     int32_t vykon = 0;
     switch (zona.REZIM) {
         case RUCNE:
-            vykon = krok_rucne(zona, a, cidlo_platne);
+            vykon = krok_rucne(zona, a, cidlo_platne, vynuceno.has_value());
             break;
         case AUTOMATICKY:
-            vykon = krok_automat(zona, a, cidlo_platne);
+            vykon = krok_automat(zona, a, cidlo_platne, vynuceno.has_value());
             break;
         case TEST_TELES:
             vykon = krok_testu(m, cislo, cidlo_platne);

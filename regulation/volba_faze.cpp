@@ -20,7 +20,7 @@ void na_provoz(regulatory& zona) {
 
 }  // namespace
 
-int32_t volba_faze(regulatory& zona, const TAplikace& a) {
+int32_t volba_faze(regulatory& zona, const TAplikace& a, vystup_PID vystup) {
     const double T = zona.T_skutecna;
     const bool preskocit = a.preskocit_suseni;
 
@@ -52,7 +52,7 @@ int32_t volba_faze(regulatory& zona, const TAplikace& a) {
         zona.Max_P_aktualni = zona.Max_P_provoz;
     }
 
-    return vypocet_PID(zona, a.Ts);
+    return vypocet_PID(zona, a.Ts, vystup, a.puvodni_regulace);
 }
 
 void krok_rampy(regulatory& zona, double Ts) {

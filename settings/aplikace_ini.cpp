@@ -88,6 +88,11 @@ bool cti_aplikaci(TAplikace& a, souborovy_system& soubory) {
     a.PRIRADENI_Dalkove_ovl = ini.cti_cele("PRIRADENI", "Dalkove_ovl", 1);
     a.PRIRADENI_T_chladic = ini.cti_cele("PRIRADENI", "T_chladic", 2);
 
+    // A file from before the section keeps the controller as it was: no even
+    // heat-up, the Ziegler-Nichols table.
+    a.rovnomerny_nabeh = ini.cti_bool("REGULACE", "rovnomerny_nabeh", false);
+    a.pravidlo_ladeni = ini.cti_cele("REGULACE", "pravidlo_ladeni", PRAVIDLO_ZIEGLER_NICHOLS);
+
     a.Filtr_A = ini.cti_desetinne("FILTR", "Filtr_A", 0.99);
     a.Start_t = ini.cti_desetinne("FILTR", "Start_t", 20);
 
@@ -140,6 +145,8 @@ bool zapis_aplikace_do_ini(const TAplikace& a, souborovy_system& soubory, hlasen
         ini.zapis_bool(ROZVADEC, "Ventilator", a.Ventilator);
         const char typ = a.Termoclanky;
         ini.zapis_text(ROZVADEC, "Termoclanky", typ == '\0' ? std::string() : std::string(1, typ));
+        ini.zapis_bool("REGULACE", "rovnomerny_nabeh", a.rovnomerny_nabeh);
+        ini.zapis_cele("REGULACE", "pravidlo_ladeni", a.pravidlo_ladeni);
         for (int f = 1; f <= 3; ++f)
             zapis_kalibraci(ini, std::string("KALIBRACE_I_") + FAZE[f - 1], a.kalibrace_I[f]);
         for (int f = 1; f <= 3; ++f)

@@ -459,6 +459,32 @@ void TPagesDlg::postav_teploty(QWidget* s) {
     umisti(reset, 8, 254, 300, 60, 14, true);
     connect(reset, &QPushButton::clicked, this, [this] { p_.r.inicializace_promennych(); });
 
+    // Section REGULACE of aplikace.ini, written by OK with the rest of the page.
+    QGroupBox* regulace = skupina(s, "GroupBox_regulace", QStringLiteral("Regulace"), 8, 330, 300, 170);
+    auto* nabeh = new QCheckBox(QStringLiteral("Rovnoměrný náběh"), regulace);
+    nabeh->setObjectName(QStringLiteral("CheckBox_rovnomerny_nabeh"));
+    umisti(nabeh, 20, 28, 260, 34);
+    pridej_prepinac(nabeh, [&a](bool v) { a.rovnomerny_nabeh = v; },
+                    [&a] { return std::optional<bool>(a.rovnomerny_nabeh); });
+    popisek(regulace, QStringLiteral("Auto-tuning:"), 20, 66, 260, 22, 12);
+    const struct {
+        int32_t pravidlo;
+        const char* jmeno;
+        const char* text;
+    } pravidla[] = {{PRAVIDLO_ZIEGLER_NICHOLS, "Pravidlo_ZN", "Ziegler-Nichols"},
+                    {PRAVIDLO_TYREUS_LUYBEN, "Pravidlo_TL", "Tyreus-Luyben (bez překmitu)"}};
+    for (int i = 0; i < 2; ++i) {
+        auto* r = new QRadioButton(QString::fromUtf8(pravidla[i].text), regulace);
+        r->setObjectName(QString::fromLatin1(pravidla[i].jmeno));
+        umisti(r, 20, 92 + 36 * i, 270, 34);
+        const int32_t pravidlo = pravidla[i].pravidlo;
+        pridej_prepinac(r, [&a, pravidlo](bool v) { if (v) a.pravidlo_ladeni = pravidlo; },
+                        [&a, pravidlo]() -> std::optional<bool> {
+                            if (a.pravidlo_ladeni == pravidlo) return true;
+                            return std::nullopt;
+                        });
+    }
+
     auto* nadpis = popisek(s, QStringLiteral("Výsledek testu těles"), 322, 8, 300, 22, 14);
     nadpis->setObjectName(QStringLiteral("Label48"));
     Memo1_ = new QPlainTextEdit(s);

@@ -101,6 +101,8 @@ TEST(Pid, NulovyIntegracniCasSeNahradiJednouSekundou) {
     EXPECT_EQ(bez_integralu.I_suma, 0);
 }
 
+// The clamp into [0, M] itself, seen with the integral of the law as first built,
+// which still advances at a limit.
 TEST(Pid, IntegralSeOmezujePredPrirustkem) {
     struct {
         double predchozi, e, vysledek;
@@ -121,9 +123,54 @@ TEST(Pid, IntegralSeOmezujePredPrirustkem) {
         z.I_suma = p.predchozi;
         z.SP_aktualni = 200;
         z.T_skutecna = 200 - p.e;
-        vypocet_PID(z, 1.0);
+        vypocet_PID(z, 1.0, vystup_PID::regulace, true);
         EXPECT_DOUBLE_EQ(z.I_suma, p.vysledek) << "previous " << p.predchozi << " e " << p.e;
         EXPECT_DOUBLE_EQ(z.PID_I, z.I_suma);
+    }
+}
+
+// The integral advances only while the output is not held at a limit in the
+// direction of the error, stays while the station forces the power, and follows
+// the operator's constant power. P 1 %/K, I 10 s: an increment is e / 10.
+TEST(Pid, IntegralStojiNaMeziAPodVynucenymVystupem) {
+    struct {
+        const char* pripad;
+        vystup_PID vystup;
+        bool P_zap;
+        double I_pred, e;
+        int32_t limit;  // Max_P_aktualni in operation, Max_P_rampa while drying
+        bool suseni;
+        int32_t Poz_P;
+        double I_po;
+    } pripady[] = {
+        {"below the limit", vystup_PID::regulace, true, 50, 10, 100, false, 0, 51},
+        {"at the limit in force, error up", vystup_PID::regulace, true, 35, 10, 40, false, 0, 35},
+        {"at the limit, error down: leaves it", vystup_PID::regulace, true, 35, -10, 40, false, 0, 34},
+        {"at 100 %, error up", vystup_PID::regulace, true, 95, 10, 100, false, 0, 95},
+        {"at 0 %, error down", vystup_PID::regulace, true, 5, -10, 100, false, 0, 5},
+        {"at 0 %, error up", vystup_PID::regulace, false, 0, 10, 100, false, 0, 1},
+        {"drying: the ramp's limit", vystup_PID::regulace, true, 25, 10, 30, true, 0, 25},
+        {"forced, error up", vystup_PID::vynucen, true, 50, 10, 100, false, 0, 50},
+        {"forced, error down", vystup_PID::vynucen, true, 50, -10, 100, false, 0, 50},
+        {"constant power: tracks it", vystup_PID::konstantni, true, 70, 10, 100, false, 30, 20},
+        {"constant power below the P share", vystup_PID::konstantni, true, 70, 10, 100, false, 5, 0},
+    };
+    for (const auto& p : pripady) {
+        regulatory z = zona_v_provozu();
+        z.P_zap = p.P_zap;
+        z.P_Gain = 1;
+        z.I_zap = true;
+        z.I_Time = 10;
+        z.I_suma = p.I_pred;
+        z.Poz_P = p.Poz_P;
+        z.faze_provoz = !p.suseni;
+        z.faze_rampa = p.suseni;
+        z.Max_P_rampa = p.limit;
+        z.Max_P_aktualni = p.limit;
+        z.SP_aktualni = 200;
+        z.T_skutecna = 200 - p.e;
+        vypocet_PID(z, 1.0, p.vystup);
+        EXPECT_DOUBLE_EQ(z.I_suma, p.I_po) << p.pripad;
     }
 }
 
@@ -226,13 +273,14 @@ TEST_F(IntegralPresVypnuti, VypnutaZonaPokracujeSIntegralemOmezenymDoRozsahu) {
     sekunda();
     EXPECT_DOUBLE_EQ(z.I_suma, 6);
 
-    // An integral left far above the range starts again from its top.
+    // An integral left far above the range starts again from its top, and stays
+    // there: the output is at 100 % and the error still points up.
     z.REZIM = VYPNUTO;
     sekunda();
     z.I_suma = 250;
     z.REZIM = RUCNE;
     sekunda();
-    EXPECT_DOUBLE_EQ(z.I_suma, 101);
+    EXPECT_DOUBLE_EQ(z.I_suma, 100);
 }
 
 TEST(Reset, NechavaIntegralFiltrLimitARampu) {

@@ -642,5 +642,62 @@ TEST_F(Regulace, AutoladeniDrziVykonNulaAZustava) {
     EXPECT_EQ(z.REZIM, AUTOLADENI_REZIM);
 }
 
+// While the station forces a zone's power the integral stays where it was, so the
+// zone resumes as before; the same zone left alone winds its integral on.
+TEST_F(Regulace, IntegralStojiPokudStaniceVynucujeVykon) {
+    struct {
+        const char* pripad;
+        void (*vynut)(TAplikace&, regulatory&);
+    } pripady[] = {
+        {"current measurement", [](TAplikace& a, regulatory&) { a.mereni.bezi = true; }},
+        {"main card silent", [](TAplikace& a, regulatory&) { a.porucha_hlavni_karty = true; }},
+        {"emergency temperature", [](TAplikace&, regulatory& z) { z.Havarijni_eplota = 150; }},
+    };
+    for (const auto& p : pripady) {
+        a.mereni.bezi = false;
+        a.porucha_hlavni_karty = false;
+        regulatory& z = zona();
+        z.Havarijni_eplota = 300;
+        z.REZIM = RUCNE;
+        z.SP_ruc = 200;
+        z.T_surova = 190;
+        z.P_Gain = 1;
+        z.I_zap = true;
+        z.I_Time = 10;
+        z.I_suma = 40;
+        a.preskocit_suseni = true;
+        sekunda();
+        ASSERT_DOUBLE_EQ(z.I_suma, 41) << p.pripad;  // 10 K below, nothing held: one increment
+        p.vynut(a, z);
+        for (int s = 0; s < 5; ++s) sekunda();
+        EXPECT_DOUBLE_EQ(z.I_suma, 41) << p.pripad;
+    }
+}
+
+// RUČNĚ at constant power, then back to the PID: the first PID power is the
+// constant power, not the old integral's.
+TEST_F(Regulace, PrechodZKonstantnihoVykonuNaPidJeBezRazu) {
+    regulatory& z = zona();
+    z.REZIM = RUCNE;
+    z.SP_ruc = 200;
+    z.T_surova = 195;
+    z.P_Gain = 2;
+    z.I_zap = true;
+    z.I_Time = 100;
+    z.I_suma = 90;
+    a.preskocit_suseni = true;
+    z.faze_provoz = true;
+    sekunda();
+    z.konstantni_vykon = true;
+    z.Poz_P = 35;
+    for (int s = 0; s < 3; ++s) {
+        sekunda();
+        ASSERT_EQ(z.P_vystup, 35);
+    }
+    z.konstantni_vykon = false;
+    sekunda();
+    EXPECT_NEAR(z.P_vystup, 35, 1);
+}
+
 }  // namespace
 }  // namespace stanice

@@ -350,18 +350,26 @@ TEST_F(BehTestu, BezPrijemceSeVysledkyJenUlozi) {
     EXPECT_EQ(a.testovana_zona, 2);
 }
 
-TEST(VypocetKonstant, ZieglerNichols) {
+// Ku 8, Tu 120 by the Ziegler-Nichols table and by Tyreus-Luyben.
+TEST(VypocetKonstant, ZieglerNicholsATyreusLuyben) {
+    constexpr int32_t ZN = PRAVIDLO_ZIEGLER_NICHOLS, TL = PRAVIDLO_TYREUS_LUYBEN;
     struct {
+        int32_t pravidlo;
         bool P, I, D;
         bool pouzito;
         double P_Gain, I_Time, D_Time;
     } pripady[] = {
-        {true, false, false, true, 4, 7, 3},
-        {true, true, false, true, 3.2, 96, 3},
-        {true, true, true, true, 4.8, 60, 15},
-        {true, false, true, false, 1, 7, 3},
-        {false, true, false, false, 1, 7, 3},
-        {false, false, false, false, 1, 7, 3},
+        {ZN, true, false, false, true, 4, 7, 3},
+        {ZN, true, true, false, true, 3.2, 96, 3},
+        {ZN, true, true, true, true, 4.8, 60, 15},
+        {ZN, true, false, true, false, 1, 7, 3},
+        {ZN, false, true, false, false, 1, 7, 3},
+        {ZN, false, false, false, false, 1, 7, 3},
+        {TL, true, false, false, true, 1.6, 7, 3},
+        {TL, true, true, false, true, 2.5, 264, 3},
+        {TL, true, true, true, true, 8 / 2.2, 264, 120 / 6.3},
+        {TL, false, true, true, false, 1, 7, 3},
+        {7, true, true, false, true, 3.2, 96, 3},  // an unknown rule is the table
     };
     for (const auto& p : pripady) {
         regulatory z;
@@ -373,8 +381,8 @@ TEST(VypocetKonstant, ZieglerNichols) {
         z.D_Time = 3;
         z.autoladeni_zisk = 8;
         z.autoladeni_perioda = 120;
-        SCOPED_TRACE(testing::Message() << "P " << p.P << " I " << p.I << " D " << p.D);
-        EXPECT_EQ(vypocet_konstant(z), p.pouzito);
+        SCOPED_TRACE(testing::Message() << "rule " << p.pravidlo << " P " << p.P << " I " << p.I << " D " << p.D);
+        EXPECT_EQ(vypocet_konstant(z, p.pravidlo), p.pouzito);
         EXPECT_DOUBLE_EQ(z.P_Gain, p.P_Gain);
         EXPECT_DOUBLE_EQ(z.I_Time, p.I_Time);
         EXPECT_DOUBLE_EQ(z.D_Time, p.D_Time);

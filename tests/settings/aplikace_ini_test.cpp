@@ -256,6 +256,11 @@ TEST_F(AplikaceIni, ZapisovacPiseSveKliceVPoradiAOstatniNecha) {
     a.Termoclanky = 'K';
     a.ZONA_FAZE[56] = 3;
     a.kalibrace_I[2].Offset = 1.5;
+    // A file without section REGULACE reads as the controller was before it.
+    EXPECT_FALSE(a.rovnomerny_nabeh);
+    EXPECT_EQ(a.pravidlo_ladeni, PRAVIDLO_ZIEGLER_NICHOLS);
+    a.rovnomerny_nabeh = true;
+    a.pravidlo_ladeni = PRAVIDLO_TYREUS_LUYBEN;
     ASSERT_TRUE(zapis_aplikace_do_ini(a, soubory, hlaseni));
     EXPECT_TRUE(hlaseni.zaznamy.empty());
 
@@ -276,6 +281,8 @@ TEST_F(AplikaceIni, ZapisovacPiseSveKliceVPoradiAOstatniNecha) {
                           "teplota_rozvadece_min", "teplota_rozvadece_max", "teplota_rozvadece_havar", "konstanta",
                           "korekce_podle_cidla", "Linearizovat", "Ventilator", "Termoclanky"})
         pridej("ROZVADEC", k);
+    pridej("REGULACE", "rovnomerny_nabeh");
+    pridej("REGULACE", "pravidlo_ladeni");
     for (const char* s : {"KALIBRACE_I_L1", "KALIBRACE_I_L2", "KALIBRACE_I_L3", "KALIBRACE_U_L1", "KALIBRACE_U_L2",
                           "KALIBRACE_U_L3"})
         for (const char* k : {"Konst", "Offset", "Multiplikace"}) pridej(s, k);
@@ -308,6 +315,8 @@ TEST_F(AplikaceIni, ZapisovacPiseSveKliceVPoradiAOstatniNecha) {
     cteni_aplikace_z_ini(b, soubory);
     EXPECT_EQ(b.EUROMAP_COM, 4);
     EXPECT_EQ(b.Termoclanky, 'K');
+    EXPECT_TRUE(b.rovnomerny_nabeh);
+    EXPECT_EQ(b.pravidlo_ladeni, PRAVIDLO_TYREUS_LUYBEN);
     EXPECT_EQ(b.ZONA_FAZE[56], 3);
     EXPECT_EQ(b.kalibrace_I[2].Offset, 1.5);
     for (int n = 1; n <= 7; ++n) EXPECT_EQ(b.adresa_modulu[n], n);

@@ -494,6 +494,22 @@ private slots:
         QVERIFY(d->isVisible());
     }
 
+    // The TEPLOTY page's controller section: even heat-up and the tuning rule.
+    void regulace_se_zapise() {
+        QVERIFY(!prvek<QCheckBox>("CheckBox_rovnomerny_nabeh")->isChecked());
+        QVERIFY(prvek<QRadioButton>("Pravidlo_ZN")->isChecked());
+        QTest::mouseClick(prvek("CheckBox_rovnomerny_nabeh"), Qt::LeftButton);
+        QTest::mouseClick(prvek("Pravidlo_TL"), Qt::LeftButton);
+        QVERIFY(a().rovnomerny_nabeh);
+        QCOMPARE(a().pravidlo_ladeni, PRAVIDLO_TYREUS_LUYBEN);
+        stranka(zalozka::TEPLOTY);
+        QTest::mouseClick(prvek("OKBtn"), Qt::LeftButton);
+        QVERIFY(hlaseni.zaznamy.empty());
+        const ini_soubor ini(soubory.s.soubory.at(APLIKACE_INI));
+        QCOMPARE(ini.hodnota("REGULACE", "rovnomerny_nabeh"), std::optional<std::string>("1"));
+        QCOMPARE(ini.hodnota("REGULACE", "pravidlo_ladeni"), std::optional<std::string>("1"));
+    }
+
     void hlavni_karta_se_zapise() {
         QCOMPARE(prvek<QLabel>("Label_hlavni_plati")->text(), QStringLiteral("platí po Restartu komunikace"));
         zadej("Label_hlavni_adresa", "9 OK");

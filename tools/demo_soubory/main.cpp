@@ -122,6 +122,9 @@ int vychozi_soubory(const std::string& adresar, const std::string& export_slozka
     cteni_aplikace_z_ini(a, soubory);
     a.EUROMAP_COM = 0;
     a.REGULATORY_COM = 0;
+    // A new installation heats its zones up together and tunes without overshoot.
+    a.rovnomerny_nabeh = true;
+    a.pravidlo_ladeni = PRAVIDLO_TYREUS_LUYBEN;
     if (!zapis_aplikace_do_ini(a, soubory, hlaseni)) return 1;
     if (!export_slozka.empty()) {
         ini_soubor ini = nacti_ini(soubory, cesta_aplikace(a.adresar));
@@ -195,6 +198,8 @@ int main(int argc, char** argv) {
     a.Linearizovat = true;
     a.Ventilator = true;
     a.Termoclanky = 'J';
+    a.rovnomerny_nabeh = true;
+    a.pravidlo_ladeni = PRAVIDLO_TYREUS_LUYBEN;
     // The simulated cards send (10·U)² and (100·I)²; the station's root of it is
     // scaled back here.
     for (int f = 1; f <= 3; ++f) {

@@ -30,7 +30,7 @@ namespace {
 
 const char* const NAPOVEDA =
     "usage: simulator_karet --port DEVICE [--adresy 1,2,3,4,5,6,7] [--typ J]\n"
-    "         [--profil bezny|rychly] [--okoli 25] [--aplikace DIR] [--faze F1,..,F56|bloky]\n"
+    "         [--profil bezny|rychly|trysky] [--okoli 25] [--aplikace DIR] [--faze F1,..,F56|bloky]\n"
     "         [--obrat-us 1000] [--rychlost 115200] [--plny-rozsah 100000]\n"
     "         [--mer-u 10] [--mer-i 100] [--sum 0.05] [--rizeni FIFO] [--bez-vstupu]\n"
     "         [--hlavni ADDRESS] [--civka-stykace 1]\n";
@@ -217,6 +217,21 @@ private:
             if (!t) return chyba("okoli °C");
             zavod_.nastav_okoli(*t);
             vypis("ok");
+        } else if (p == "cyklus") {
+            // cyklus PERIOD_S [LENGTH_S [K_PER_S]]: the machine injects every PERIOD_S; 0 stops it.
+            if (w.size() < 2 || w.size() > 4) return chyba("cyklus PERIOD_S [LENGTH_S [K_PER_S]]");
+            vstrikovaci_cyklus c = CYKLUS_VYCHOZI;
+            const auto per = realne(w[1]);
+            const auto delka = w.size() >= 3 ? realne(w[2]) : std::optional<double>(c.delka_s);
+            const auto ohrev = w.size() >= 4 ? realne(w[3]) : std::optional<double>(c.ohrev_K_s);
+            if (!per.has_value() || !delka.has_value() || !ohrev.has_value() || per.value() < 0 ||
+                delka.value() < 0 || (per.value() > 0 && delka.value() > per.value()))
+                return chyba("cyklus PERIOD_S [LENGTH_S [K_PER_S]]");
+            c.perioda_s = *per;
+            c.delka_s = *delka;
+            c.ohrev_K_s = *ohrev;
+            zavod_.nastav_cyklus(c);
+            vypis("ok");
         } else if (p == "stav") {
             int od = 1, po = ZON;
             if (w.size() >= 2) {
@@ -364,8 +379,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string jmeno_profilu = v.text("profil", "bezny");
-    if (jmeno_profilu != "bezny" && jmeno_profilu != "rychly") {
-        std::cerr << "simulator_karet: --profil is bezny or rychly\n";
+    if (jmeno_profilu != "bezny" && jmeno_profilu != "rychly" && jmeno_profilu != "trysky") {
+        std::cerr << "simulator_karet: --profil is bezny, rychly or trysky\n";
         return 2;
     }
     const double okoli = v.realne_cislo("okoli", 25.0);
@@ -380,7 +395,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    zavod z(jmeno_profilu == "rychly" ? profil::rychly : profil::bezny, okoli, semeno);
+    const nastroje::profil p = jmeno_profilu == "rychly"   ? nastroje::profil::rychly
+                     : jmeno_profilu == "trysky" ? nastroje::profil::trysky
+                                                 : nastroje::profil::bezny;
+    zavod z(p, okoli, semeno);
     z.nastav_typ(typ);
     z.nastav_plny_rozsah(plny_rozsah);
     z.nastav_sum(sum);

@@ -22,7 +22,7 @@ inline constexpr double SIT_V = 230.0;
 // down by a few volts, as a cabinet's feed does.
 inline constexpr double ODPOR_PRIVODU_OHM = 0.1;
 
-enum class profil { bezny, rychly };
+enum class profil { bezny, rychly, trysky };
 
 // One zone: a heater of rated power on a body that loses heat to its
 // surroundings, seen by a thermocouple some seconds later and through its own
@@ -34,10 +34,53 @@ struct parametry_zony {
     double tau_s = 0;       // time constant of the body
     double zpozdeni_s = 0;  // transport delay heater → thermocouple
     double cidlo_s = 1;     // time constant of the thermocouple in its sheath
+    // Time constant of the nozzle body between the heater block and the thermocouple
+    // (0: none, the thermocouple sits on the heated body itself).
+    double telo_s = 0;
+    // The heat follows the phase's actual voltage (P = U^2 / R) rather than the
+    // nominal 230 V.
+    bool podle_napeti = false;
 
     double ztraty_W_K() const { return vykon_W / rozsah_K; }
     double kapacita_J_K() const { return tau_s * ztraty_W_K(); }
 };
+
+// The realistic nozzle plant: each zone a chain of three lags, heater block (which
+// also carries the loss to ambient) -> nozzle body -> thermocouple. One row per kind
+// of nozzle; the 56 zones take the rows by card channel, so every card carries the
+// whole range and the block time constants spread 3:1 over the tool. Numbers from
+// the heat-up curves of typical coil-heated nozzles at about 230 °C.
+struct druh_trysky {
+    double vykon_W;       // rated heater power
+    double K_procento;    // steady rise above ambient per % of power
+    double blok_s;        // heater block (coil, sleeve, ambient loss)
+    double telo_s;        // nozzle body and tip
+    double cidlo_s;       // thermocouple in its well
+};
+inline constexpr std::array<druh_trysky, 8> DRUHY_TRYSEK{{
+    {100, 4.60, 35, 6, 2.0},   // micro tip, 6 mm shaft, 40 mm long: fastest, least mass
+    {150, 4.50, 42, 7, 2.5},   // small nozzle, 8 mm shaft, 60 mm
+    {200, 4.40, 50, 8, 2.5},   // small-medium, 10 mm shaft, 80 mm
+    {250, 4.25, 60, 10, 3.0},  // standard 12 mm nozzle, 100 mm: the usual reference
+    {300, 4.20, 68, 11, 3.0},  // standard 12 mm, 130 mm long
+    {350, 4.00, 78, 13, 3.5},  // medium-large, 16 mm shaft, 150 mm
+    {450, 3.90, 90, 15, 4.0},  // large, 18 mm shaft, 200 mm
+    {600, 3.80, 105, 18, 4.0}, // large, 22 mm shaft, 250 mm, heavy tip insert
+}};
+// Rows the benchmark names small, medium and large.
+inline constexpr int TRYSKA_MALA = 0;
+inline constexpr int TRYSKA_STREDNI = 3;
+inline constexpr int TRYSKA_VELKA = 7;
+
+// The injection cycle as the nozzles feel it: while the melt is pushed through,
+// shear warms the nozzle body. A 20 s cycle with a 2 s injection is a common thin-
+// wall part; 0.6 K/s over 2 s is about 1 K of shear heat per shot.
+struct vstrikovaci_cyklus {
+    double perioda_s = 0;  // 0: the machine stands
+    double delka_s = 2;
+    double ohrev_K_s = 0.6;
+};
+inline constexpr vstrikovaci_cyklus CYKLUS_VYCHOZI{20, 2, 0.6};
 
 // Channels 0 and 1 of every card heat the manifold (large, slow), channels 2..7
 // the nozzles (small, quicker). The fast profile keeps the powers and makes every
@@ -49,6 +92,14 @@ inline parametry_zony parametry_profilu(profil p, int zona) {
     // A fixed spread of ±10 % (time constant) and ±5 % (reach) over the zones.
     const double rozptyl = static_cast<double>((zona * 37) % 21 - 10) / 10.0;
     parametry_zony z;
+    if (p == profil::trysky) {
+        const druh_trysky& d = DRUHY_TRYSEK[static_cast<std::size_t>(kanal)];
+        z = parametry_zony{d.vykon_W, d.K_procento * 100, d.blok_s, 0, d.cidlo_s, d.telo_s, true};
+        // Heaters of one kind still differ a little: ±5 % block time, ±2 % reach.
+        z.tau_s *= 1.0 + 0.05 * rozptyl;
+        z.rozsah_K *= 1.0 + 0.02 * rozptyl;
+        return z;
+    }
     if (p == profil::bezny) {
         z = rozdelovac ? parametry_zony{2400, 420, 1200, 8, 10} : parametry_zony{300, 450, 150, 3, 4};
     } else {
@@ -70,6 +121,8 @@ struct poruchy_zony {
 class zavod {
 public:
     explicit zavod(profil p, double okoli = 25.0, uint32_t semeno = 1) : okoli_(okoli), nahoda_(semeno) {
+        // The realistic plant sees the injection cycle once the machine runs.
+        if (p == profil::trysky) cyklus_ = vstrikovaci_cyklus{0, CYKLUS_VYCHOZI.delka_s, CYKLUS_VYCHOZI.ohrev_K_s};
         for (int z = 1; z <= ZON; ++z) {
             zona_& s = zony_[z - 1];
             s.par = parametry_profilu(p, z);
@@ -98,11 +151,14 @@ public:
     int32_t napeti_kanalu(int zona) {
         zona_& s = z(zona);
         if (s.poruchy.prerusen) return plny_rozsah_uV_;
-        const double t = teplota_cidla(zona) + sum_(nahoda_) * sum_cidla_K_;
-        double uV = napeti_kanalu_uV(typ_, t, studeny_konec((zona - 1) / 8));
+        double uV = napeti_kanalu_uV(typ_, teplota_merena(zona), studeny_konec((zona - 1) / 8));
         if (s.poruchy.prepolovan) uV = -uV;
         return static_cast<int32_t>(std::lround(uV));
     }
+
+    // What the thermocouple feels plus its noise, in °C: the card's reading before
+    // it becomes microvolts.
+    double teplota_merena(int zona) { return teplota_cidla(zona) + sum_(nahoda_) * sum_cidla_K_; }
 
     // A card's terminal temperature: near the ambient of the cabinet, drifting
     // slowly; each card a little apart.
@@ -114,7 +170,7 @@ public:
     // The supply's voltage of a phase without load, drifting slowly.
     double napeti_zdroje(int faze) const {
         const double t = cas_s();
-        return SIT_V + 2.0 * std::sin(2.0 * M_PI * t / 300.0 + 2.1 * faze);
+        return SIT_V + kolisani_site_V_ * std::sin(2.0 * M_PI * t / 300.0 + 2.1 * faze);
     }
 
     // What a card measures: the RMS over its window, the last second of
@@ -155,14 +211,23 @@ public:
         // The heaters of a phase in parallel behind the supply's impedance.
         std::array<double, 3> U{};
         for (int f = 0; f < 3; ++f) U[f] = napeti_zdroje(f + 1) / (1 + ODPOR_PRIVODU_OHM * vodivost_faze[f]);
+        const bool vstrik = cyklus_.perioda_s > 0 && std::fmod(cas_s(), cyklus_.perioda_s) < cyklus_.delka_s;
         for (int i = 0; i < ZON; ++i) {
             zona_& s = zony_[i];
-            // The heat counts at the nominal voltage: the supply's few volts of
-            // drift and drop show in the measurements, not in the tool's tuning.
-            const double P = s.zapnuto_ted ? SIT_V * SIT_V * vodivost(s) : 0.0;
+            // The fast and the usual plant count the heat at the nominal voltage (the
+            // supply's few volts show in the measurements, not in their tuning); the
+            // nozzle plant feels them, as a real heater does.
+            const double Uz = s.par.podle_napeti ? U[static_cast<std::size_t>(s.faze - 1)] : SIT_V;
+            const double P = s.zapnuto_ted ? Uz * Uz * vodivost(s) : 0.0;
             s.T += PULVLNA_S * (P - s.par.ztraty_W_K() * (s.T - okoli_)) / s.par.kapacita_J_K();
             if (n % 10 == 0) s.zaznamenej();
-            s.T_cidla += (s.zpozdena() - s.T_cidla) * PULVLNA_S / s.par.cidlo_s;
+            if (s.par.telo_s > 0) {
+                s.T_telo += (s.zpozdena() - s.T_telo) * PULVLNA_S / s.par.telo_s;
+                if (vstrik) s.T_telo += cyklus_.ohrev_K_s * PULVLNA_S;
+                s.T_cidla += (s.T_telo - s.T_cidla) * PULVLNA_S / s.par.cidlo_s;
+            } else {
+                s.T_cidla += (s.zpozdena() - s.T_cidla) * PULVLNA_S / s.par.cidlo_s;
+            }
         }
         const std::size_t misto = n % PULVLN_ZA_SEKUNDU;
         for (int f = 0; f < 3; ++f) {
@@ -199,8 +264,13 @@ public:
         const std::size_t delka = static_cast<std::size_t>(std::lround(s.par.zpozdeni_s * 10.0)) + 1;
         s.historie.assign(delka, T);
         s.hlava = 0;
+        s.T_telo = T;
         s.T_cidla = T;
     }
+    // The machine's injection cycle (perioda_s 0: the machine stands). Only the
+    // plant whose zones have a nozzle body feels it.
+    void nastav_cyklus(const vstrikovaci_cyklus& c) { cyklus_ = c; }
+    const vstrikovaci_cyklus& cyklus() const { return cyklus_; }
     void nastav_fazi(int zona, int faze) { z(zona).faze = faze; }
     void nastav_typ(char typ) { typ_ = typ; }
     char typ() const { return typ_; }
@@ -210,12 +280,15 @@ public:
     void nastav_studeny_konec(double T) { studeny_konec_ = T; }
     void nastav_plny_rozsah(int32_t uV) { plny_rozsah_uV_ = uV; }
     void nastav_sum(double K) { sum_cidla_K_ = K; }
+    // Amplitude of the supply's slow drift (V, 2 by default).
+    void nastav_kolisani_site(double V) { kolisani_site_V_ = V; }
 
 private:
     bool stykac_ = true;
     struct zona_ {
         parametry_zony par;
         double T = 0;
+        double T_telo = 0;
         double T_cidla = 0;
         uint8_t vypnuto = 2;
         uint8_t zapnuto = 0;
@@ -262,6 +335,8 @@ private:
     // current: a ±100 mV input range.
     int32_t plny_rozsah_uV_ = 100000;
     double sum_cidla_K_ = 0.05;
+    double kolisani_site_V_ = 2.0;
+    vstrikovaci_cyklus cyklus_{0, 0, 0};
     std::mt19937 nahoda_;
     std::normal_distribution<double> sum_{0.0, 1.0};
 };

@@ -1,0 +1,309 @@
+// Control quality on the realistic nozzle plant: the station's own zone pass
+// (regulace_zony for zones 1..56, as the cycle runs it) against the card
+// simulator's plant (tools/simulator_karet/zavod.h, profile trysky), both in
+// simulated time: one zone pass, then the powers as half-wave patterns of the
+// station's table through 100 mains half-waves of the plant. Deterministic (fixed
+// noise seed), a few seconds of CPU.
+//
+//   bench_regulace            the table, the original law beside the present one
+//
+// Figures (temperatures are the thermocouple's, without its noise, unless "as read"):
+//   heat-up overshoot        max over zones of (highest temperature - set point),
+//                            heat-up 25 -> 230 °C, hand constants of the SIMC rule
+//   time to ±1 K             until every zone stays within ±1 K
+//   steady band              max |deviation| over 5 min once settled
+//   injection cycle          max |deviation| over 5 min of a running machine
+//   arrival spread           first arrival within 1 K, slowest - fastest zone
+//   auto-tuned overshoot     heat-up again with the station's own auto-tuned constants
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/model.h"
+#include "regulation/kontrola_cidla.h"
+#include "regulation/mereni_faze.h"
+#include "regulation/pulvlny.h"
+#include "regulation/regulace_zony.h"
+#include "regulation/rovnomerny_nabeh.h"
+#include "tools/simulator_karet/zavod.h"
+
+using namespace stanice;
+namespace n = stanice::nastroje;
+
+namespace {
+
+constexpr double OKOLI = 25.0;
+constexpr double ZADANA = 230.0;
+
+const n::druh_trysky& druh_zony(int z) { return n::DRUHY_TRYSEK[static_cast<std::size_t>((z - 1) % 8)]; }
+
+// Hand constants of the SIMC rule (Skogestad) from the nozzle's lags: the half rule
+// makes the three lags a first order with dead time (tau = block + body / 2,
+// theta = body / 2 + thermocouple), tau_c = theta. For the standard nozzle it gives
+// P 0.96 %/K and I 64 s.
+void simc(regulatory& r, int z) {
+    const n::druh_trysky& d = druh_zony(z);
+    const double tau = d.blok_s + d.telo_s / 2;
+    const double theta = d.telo_s / 2 + d.cidlo_s;
+    r.P_Gain = tau / (d.K_procento * 2 * theta);
+    r.I_Time = std::min(tau, 8 * theta);
+}
+
+struct volby {
+    bool puvodni = false;    // the law and the relay as originally built
+    bool rovnomerny = false; // even heat-up
+};
+
+struct simulace {
+    std::unique_ptr<model> mp = std::make_unique<model>();
+    model& m = *mp;
+    n::zavod plant{n::profil::trysky, OKOLI, 7};
+    uint32_t ted = 1000;
+    int sekunda_ = 0;
+
+    explicit simulace(const volby& v) {
+        TAplikace& a = m.aplikace;
+        a.Ts = 1.0;
+        a.interval_kontroly_teles = 3;
+        for (int i = 0; i <= 100; ++i) vypocet_pulvln_procenta(a, i);
+        a.puvodni_regulace = v.puvodni;
+        a.rovnomerny_nabeh = v.rovnomerny && !v.puvodni;  // the original has none
+        a.pravidlo_ladeni = v.puvodni ? PRAVIDLO_ZIEGLER_NICHOLS : PRAVIDLO_TYREUS_LUYBEN;
+        for (int z = 1; z <= POCET_ZON; ++z) {
+            regulatory& r = m.zona(z);
+            r.ZESILENI = 1;
+            r.Havarijni_eplota = 350;
+            r.Bezpecnostni_cas_ALL = 2;
+            r.AL_dif_plus = 15;
+            r.AL_dif_minus = 15;
+            r.PID_max_hodnota = 100;
+            r.P_zap = true;
+            r.I_zap = true;
+            r.D_zap = false;
+            simc(r, z);
+            r.Max_P_rampa = 40;
+            r.Max_P_provoz = 100;
+            r.SP_sus = 100;
+            r.T_prah_dif = 10;
+            r.Rampa = 10;
+            r.TIME_VYDRZE = 5;
+            r.SP_ruc = ZADANA;
+            r.REZIM = RUCNE;
+            reset_regulatoru(r);
+        }
+    }
+
+    // One second: the zone pass on this second's readings, then the plant under
+    // the powers it decided.
+    void sekunda() {
+        TAplikace& a = m.aplikace;
+        ted += 1000;
+        for (int z = 1; z <= POCET_ZON; ++z) m.zona(z).T_surova = plant.teplota_merena(z);
+        oznac_karty_ctene(m, ted);
+        a.stavovy_text.clear();
+        a.prekrocen_cas_havarie = false;
+        a.vse_v_toleranci = true;
+        a.nejaka_zona_zapnuta = false;
+        krok_rovnomerneho_nabehu(m);
+        for (int z = 1; z <= POCET_ZON; ++z) regulace_zony(m, z, ted);
+        dokonci_pruchod(m);
+        // The drying start-up is not what is measured here.
+        a.preskocit_suseni = true;
+        for (int z = 1; z <= POCET_ZON; ++z) {
+            const int32_t p = std::clamp<int32_t>(m.zona(z).P_vystup, 0, 100);
+            const pulvlna& vz = a.pulvlny[static_cast<std::size_t>(p)];
+            plant.nastav_vzor(z, static_cast<uint16_t>(vz.zapnuto << 8 | vz.vypnuto));
+        }
+        for (int i = 0; i < n::PULVLN_ZA_SEKUNDU; ++i) plant.krok();
+        sekunda_ += 1;
+    }
+
+    double odchylka(int z) const { return plant.teplota_cidla(z) - ZADANA; }
+
+    // Every zone cold again, its controller as after a fresh start.
+    void studeny_start() {
+        for (int z = 1; z <= POCET_ZON; ++z) {
+            plant.nastav_teplotu(z, OKOLI);
+            regulatory& r = m.zona(z);
+            r.I_suma = 0;
+            r.D_stav = 0;
+            r.Max_P_aktualni = 0;
+            reset_regulatoru(r);
+        }
+    }
+};
+
+struct nabeh {
+    double prekmit = -1e9;              // max overshoot over zones, K
+    std::vector<double> prekmit_zony;   // per zone
+    std::vector<double> prichod;         // first second within 1 K
+    std::vector<double> ustaleni;        // first second from which it stays within 1 K
+};
+
+// A heat-up of `delka` seconds from the present state.
+nabeh mer_nabeh(simulace& s, int delka) {
+    nabeh n_;
+    n_.prekmit_zony.assign(POCET_ZON + 1, -1e9);
+    n_.prichod.assign(POCET_ZON + 1, -1);
+    n_.ustaleni.assign(POCET_ZON + 1, 0);
+    for (int t = 1; t <= delka; ++t) {
+        s.sekunda();
+        for (int z = 1; z <= POCET_ZON; ++z) {
+            const double e = s.odchylka(z);
+            n_.prekmit_zony[z] = std::max(n_.prekmit_zony[z], e);
+            if (std::fabs(e) <= 1.0) {
+                if (n_.prichod[z] < 0) n_.prichod[z] = t;
+            } else {
+                n_.ustaleni[z] = t + 1;
+            }
+        }
+    }
+    for (int z = 1; z <= POCET_ZON; ++z) n_.prekmit = std::max(n_.prekmit, n_.prekmit_zony[z]);
+    return n_;
+}
+
+struct pasmo {
+    double cidlo = 0;  // thermocouple, without its noise
+    double cteno = 0;  // as the station read it
+};
+
+pasmo mer_pasmo(simulace& s, int delka) {
+    pasmo p;
+    for (int t = 0; t < delka; ++t) {
+        s.sekunda();
+        for (int z = 1; z <= POCET_ZON; ++z) {
+            p.cidlo = std::max(p.cidlo, std::fabs(s.odchylka(z)));
+            p.cteno = std::max(p.cteno, std::fabs(s.m.zona(z).T_skutecna - ZADANA));
+        }
+    }
+    return p;
+}
+
+double maximum(const std::vector<double>& v) { return *std::max_element(v.begin() + 1, v.end()); }
+double minimum(const std::vector<double>& v) { return *std::min_element(v.begin() + 1, v.end()); }
+
+struct vysledek {
+    double prekmit = 0, ustaleni = 0;
+    pasmo klid, cyklus, klid_sit, cyklus_sit;
+    double prichod_rozptyl = 0, prichod_posledni = 0;
+    double rovn_rozptyl = 0, rovn_posledni = 0, rovn_prekmit = 0;
+    double ladeni[3] = {0, 0, 0};  // small, medium, large
+    double ladeni_vse = 0;
+    int ladeni_hotovo = 0;
+    double Kp[3] = {0, 0, 0}, Ti[3] = {0, 0, 0};
+};
+
+constexpr int NABEH_S = 1800;
+
+vysledek mer(bool puvodni) {
+    vysledek v;
+    {
+        simulace s(volby{puvodni, false});
+        const nabeh n_ = mer_nabeh(s, NABEH_S);
+        v.prekmit = n_.prekmit;
+        v.ustaleni = maximum(n_.ustaleni);
+        v.prichod_rozptyl = maximum(n_.prichod) - minimum(n_.prichod);
+        v.prichod_posledni = maximum(n_.prichod);
+        v.klid = mer_pasmo(s, 300);
+        s.plant.nastav_cyklus(n::CYKLUS_VYCHOZI);
+        mer_pasmo(s, 600);  // the integral takes up the cycle's mean heat
+        v.cyklus = mer_pasmo(s, 300);
+    }
+    {
+        // The same on a steady mains: what is left without the supply's drift.
+        simulace s(volby{puvodni, false});
+        s.plant.nastav_kolisani_site(0);
+        mer_nabeh(s, NABEH_S);
+        v.klid_sit = mer_pasmo(s, 300);
+        s.plant.nastav_cyklus(n::CYKLUS_VYCHOZI);
+        mer_pasmo(s, 600);
+        v.cyklus_sit = mer_pasmo(s, 300);
+    }
+    {
+        simulace s(volby{puvodni, true});
+        const nabeh n_ = mer_nabeh(s, NABEH_S);
+        v.rovn_rozptyl = maximum(n_.prichod) - minimum(n_.prichod);
+        v.rovn_posledni = maximum(n_.prichod);
+        v.rovn_prekmit = n_.prekmit;
+    }
+    {
+        // Every zone settled on its set point, then auto-tuned on it; then a cold
+        // start with the constants it found.
+        simulace s(volby{puvodni, false});
+        mer_nabeh(s, 900);
+        for (int z = 1; z <= POCET_ZON; ++z) s.m.zona(z).REZIM = AUTOLADENI_REZIM;
+        std::vector<int> stav(POCET_ZON + 1, 0);  // 0 running, 1 finished, 2 given up
+        for (int t = 0; t < 2 * 3600 + 10; ++t) {
+            s.sekunda();
+            bool vse = true;
+            for (int z = 1; z <= POCET_ZON; ++z) {
+                regulatory& r = s.m.zona(z);
+                if (stav[z] == 0 && r.REZIM != AUTOLADENI_REZIM) stav[z] = r.autoladeni_hlaseni > 0 ? 2 : 1;
+                vse = vse && stav[z] != 0;
+            }
+            if (vse) break;
+        }
+        for (int z = 1; z <= POCET_ZON; ++z) {
+            if (stav[z] == 1) v.ladeni_hotovo += 1;
+            s.m.zona(z).REZIM = RUCNE;
+        }
+        const int radky[3] = {n::TRYSKA_MALA, n::TRYSKA_STREDNI, n::TRYSKA_VELKA};
+        for (int k = 0; k < 3; ++k) {
+            v.Kp[k] = s.m.zona(radky[k] + 1).P_Gain;
+            v.Ti[k] = s.m.zona(radky[k] + 1).I_Time;
+        }
+        s.studeny_start();
+        const nabeh n_ = mer_nabeh(s, NABEH_S);
+        for (int k = 0; k < 3; ++k) {
+            double mx = -1e9;
+            for (int z = radky[k] + 1; z <= POCET_ZON; z += 8) mx = std::max(mx, n_.prekmit_zony[z]);
+            v.ladeni[k] = mx;
+        }
+        v.ladeni_vse = n_.prekmit;
+    }
+    return v;
+}
+
+void radek(const char* popis, double a, double b, const char* jednotka, int des = 2) {
+    std::printf("| %-52s | %10.*f | %10.*f | %-3s |\n", popis, des, a, des, b, jednotka);
+}
+
+}  // namespace
+
+int main() {
+    const vysledek p = mer(true);
+    const vysledek q = mer(false);
+    std::printf("Nozzle plant (trysky), 56 zones, 25 -> %.0f °C, thermocouple noise 0.05 K\n\n", ZADANA);
+    std::printf("| %-52s | %10s | %10s | %-3s |\n", "figure", "original", "present", "");
+    std::printf("|%s|%s|%s|%s|\n", std::string(54, '-').c_str(), std::string(12, '-').c_str(),
+                std::string(12, '-').c_str(), std::string(5, '-').c_str());
+    radek("heat-up overshoot, hand constants (max of zones)", p.prekmit, q.prekmit, "K");
+    radek("time until every zone within ±1 K", p.ustaleni, q.ustaleni, "s", 0);
+    radek("steady band over 5 min (thermocouple)", p.klid.cidlo, q.klid.cidlo, "±K");
+    radek("steady band over 5 min (as read, with noise)", p.klid.cteno, q.klid.cteno, "±K");
+    radek("injection cycle 20 s, 5 min (thermocouple)", p.cyklus.cidlo, q.cyklus.cidlo, "±K");
+    radek("injection cycle 20 s, 5 min (as read)", p.cyklus.cteno, q.cyklus.cteno, "±K");
+    radek("steady band, mains without drift (thermocouple)", p.klid_sit.cidlo, q.klid_sit.cidlo, "±K");
+    radek("steady band, mains without drift (as read)", p.klid_sit.cteno, q.klid_sit.cteno, "±K");
+    radek("injection cycle, mains without drift (thermocouple)", p.cyklus_sit.cidlo, q.cyklus_sit.cidlo, "±K");
+    radek("arrival within 1 K: last zone", p.prichod_posledni, q.prichod_posledni, "s", 0);
+    radek("arrival spread, fastest to slowest", p.prichod_rozptyl, q.prichod_rozptyl, "s", 0);
+    radek("even heat-up: arrival spread", p.rovn_rozptyl, q.rovn_rozptyl, "s", 0);
+    radek("even heat-up: last zone arrives", p.rovn_posledni, q.rovn_posledni, "s", 0);
+    radek("even heat-up: overshoot", p.rovn_prekmit, q.rovn_prekmit, "K");
+    radek("auto-tuning finished (zones of 56)", p.ladeni_hotovo, q.ladeni_hotovo, "", 0);
+    const char* jmena[3] = {"small", "medium", "large"};
+    for (int k = 0; k < 3; ++k) {
+        std::string s = std::string("auto-tuned overshoot, ") + jmena[k] + " nozzles";
+        radek(s.c_str(), p.ladeni[k], q.ladeni[k], "K");
+    }
+    radek("auto-tuned overshoot, all zones", p.ladeni_vse, q.ladeni_vse, "K");
+    for (int k = 0; k < 3; ++k) {
+        std::string s = std::string("auto-tuned P / I, ") + jmena[k] + " nozzle";
+        std::printf("| %-52s | %4.2f/%4.0fs | %4.2f/%4.0fs |     |\n", s.c_str(), p.Kp[k], p.Ti[k], q.Kp[k], q.Ti[k]);
+    }
+    return 0;
+}
