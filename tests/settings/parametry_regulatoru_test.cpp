@@ -490,7 +490,9 @@ TEST_F(ParametryRegulatoru, KopieNeseJenNastaveni) {
     ASSERT_TRUE(zapis_regulatoru_do_ini(m, soubory, hlaseni, "kopie.ini"));
     const auto zdroj_pred = sekce(1), cil_pred = sekce(2);
     for (const std::string& k : klice) {
-        if (k != "PID_max_hodnota") EXPECT_NE(zdroj_pred.at(k), cil_pred.at(k)) << k;
+        if (k != "PID_max_hodnota") {
+            EXPECT_NE(zdroj_pred.at(k), cil_pred.at(k)) << k;
+        }
     }
 
     zkopiruj_nastaveni_zony(zdroj, cil);

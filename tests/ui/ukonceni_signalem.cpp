@@ -87,8 +87,9 @@ private slots:
         QVERIFY(hlaseni.zaznamy.empty());
     }
 
-    // The program as the panel runs it: the machine link stops first, the card bus
-    // goes on through the wait of the shutdown, then everything ends with status 0.
+    // The program as the panel runs it: the heat goes off first (every polled card
+    // is written 0 % once more), the machine link goes silent, then everything ends
+    // with status 0.
     void program_konci_na_sigterm() {
         QTemporaryDir adresar;
         QVERIFY(adresar.isValid());
@@ -115,14 +116,22 @@ private slots:
         for (int i = 0; i < 50 && !odpovida; ++i) odpovida = stroj_dostane_odpoved(stroj, 400);
         QVERIFY(odpovida);
 
+        karty.zahod_prijate();
         ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-        // The link goes silent first ...
+        // The cards hear a last pattern write (function 16, 11 registers from 0): the
+        // heat-off of the shutdown, sent while the bus still runs.
+        const std::string zapis_vzoru("\x10\x00\x00\x00\x0B\x16", 6);
+        std::string na_kartach;
+        const auto konec_karet = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (na_kartach.find(zapis_vzoru) == std::string::npos && std::chrono::steady_clock::now() < konec_karet) {
+            const std::vector<uint8_t> b = karty.precti(256, 200);
+            na_kartach.append(b.begin(), b.end());
+        }
+        QVERIFY2(na_kartach.find(zapis_vzoru) != std::string::npos, "no heat-off written to the cards after SIGTERM");
+        // The link goes silent.
         const auto konec_cekani = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (odpovida && std::chrono::steady_clock::now() < konec_cekani) odpovida = stroj_dostane_odpoved(stroj, 300);
         QVERIFY2(!odpovida, "the machine link still answers after SIGTERM");
-        // ... while the cards are still polled during the wait that follows.
-        karty.zahod_prijate();
-        QVERIFY2(!karty.precti(64, 1000).empty(), "the card bus stopped before the machine link");
 
         QVERIFY(program.waitForFinished(20000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
