@@ -18,6 +18,7 @@ void historie::po_sekunde(const model& m, bool linka_otevrena) {
     if (!bezi_) return;
     const int64_t ted_ms = cas_.cas_unix_ms();
     udalosti_.clear();
+    predej_udalosti_zapisovace();
     sledovani_.porovnej(m, linka_otevrena, ted_ms, udalosti_);
     for (udalost& u : udalosti_) {
         if (pri_udalosti_) pri_udalosti_(u);
@@ -37,7 +38,17 @@ void historie::ukonceni() {
     if (!bezi_) return;
     zaznamenej(druh_udalosti::ukonceni, 0, "", "", "", zdroj_zmeny::regulator);
     zapisovac_.zastav();
+    // Its last batch may have told a loss.
+    predej_udalosti_zapisovace();
     bezi_ = false;
+}
+
+void historie::predej_udalosti_zapisovace() {
+    vlastni_.clear();
+    zapisovac_.vyber_vlastni_udalosti(vlastni_);
+    if (pri_udalosti_) {
+        for (const udalost& u : vlastni_) pri_udalosti_(u);
+    }
 }
 
 void historie::zaznamenej(druh_udalosti druh, int zona, const std::string& polozka, const std::string& stara,

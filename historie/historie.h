@@ -41,7 +41,8 @@ public:
     void zdroj_konci(int zona = 0) { sledovani_.zdroj_konci(zona); }
 
     // Whoever else wants each event as it is recorded (the plant-data link), on
-    // the main thread, before it reaches the writer's queue. Set before spusteni.
+    // the main thread, before it reaches the writer's queue; the writer's own
+    // events (write error, loss, damaged file) at the next cycle. Set before spusteni.
     void pri_udalosti(std::function<void(const udalost&)> f) { pri_udalosti_ = std::move(f); }
 
     bool v_poruse() const { return zapisovac_.v_poruse(); }
@@ -52,11 +53,14 @@ public:
     zapisovac_historie& zapisovac() { return zapisovac_; }
 
 private:
+    void predej_udalosti_zapisovace();
+
     nastaveni_historie nastaveni_;
     hodiny& cas_;
     sledovani_zmen sledovani_;
     zapisovac_historie zapisovac_;
     std::vector<udalost> udalosti_;
+    std::vector<udalost> vlastni_;
     std::function<void(const udalost&)> pri_udalosti_;
     bool bezi_ = false;
     uint32_t videno_novych_ = 0;

@@ -87,6 +87,7 @@ bool zapisovac_historie::odloz_poskozenou() {
     u.cas_ms = static_cast<int64_t>(t) * 1000;
     u.druh = druh_udalosti::historie_poskozena;
     u.nova = odlozena.substr(odlozena.find_last_of('/') + 1);
+    vlastni_udalosti_.vloz(u);
     cekajici_udalosti_.push_back(std::move(u));
     zalozeno_novych_ = zalozeno_novych_.load() + 1;
     return true;
@@ -125,8 +126,8 @@ void zapisovac_historie::zapis_davku() {
             for (const udalost& u : udalosti) db_->zapis(u);
             // What was lost is told in the history itself, with the exact counts,
             // in the batch that the disk takes again.
+            udalost u;
             if (ztrata) {
-                udalost u;
                 u.cas_ms = vzorky.empty() ? (udalosti.empty() ? 0 : udalosti.back().cas_ms) : vzorky.front().cas_s * 1000;
                 u.druh = druh_udalosti::ztrata_vzorku;
                 u.polozka = "vzorky " + std::to_string(ztraceno_vzorku_) + ", události " + std::to_string(ztraceno_udalosti_);
@@ -134,6 +135,7 @@ void zapisovac_historie::zapis_davku() {
                 db_->zapis(u);
             }
             db_->potvrd();
+            if (ztrata) vlastni_udalosti_.vloz(std::move(u));
             potvrzeni_ = potvrzeni_.load() + 1;
             ztraceno_vzorku_ = ztraceno_udalosti_ = 0;
             // Thinning and pruning when a new day has begun; the size cap each batch.
@@ -159,6 +161,7 @@ void zapisovac_historie::zapis_davku() {
         u.cas_ms = vzorky.empty() ? (udalosti.empty() ? 0 : udalosti.back().cas_ms) : vzorky.back().cas_s * 1000;
         u.druh = druh_udalosti::chyba_zapisu;
         u.nova = chyba;
+        vlastni_udalosti_.vloz(u);
         udalosti.push_back(std::move(u));
     }
     posledni_chyba_ = chyba;

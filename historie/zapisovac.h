@@ -47,6 +47,11 @@ public:
     // while the thread runs).
     void zapis_davku();
 
+    // The events the writer makes itself (a damaged file set aside, a write error,
+    // a loss told once the disk takes writes again), oldest first, for those that
+    // follow the events as they are recorded; taken on the cycle's thread.
+    void vyber_vlastni_udalosti(std::vector<udalost>& kam) { vlastni_udalosti_.vyber_vse(kam); }
+
     // The last batch or the opening failed; cleared by the next good commit.
     bool v_poruse() const { return porucha_.load(); }
     // How many times a damaged file was set aside as "<cesta>.poskozena-<date>" and
@@ -72,6 +77,7 @@ private:
     // succeeds again.
     std::vector<vzorek_trendu> cekajici_vzorky_;
     std::vector<udalost> cekajici_udalosti_;
+    omezena_fronta<udalost> vlastni_udalosti_{256};
     uint64_t ztraceno_vzorku_ = 0;
     uint64_t ztraceno_udalosti_ = 0;
 

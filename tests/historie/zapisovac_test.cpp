@@ -135,6 +135,13 @@ TEST(Zapisovac, PlnyDiskDrziDavkuAZtratuSpocita) {
     plny_disk::plny = false;
     z.zapis_davku();
     EXPECT_FALSE(z.v_poruse());
+    // The writer's own events also reach those who follow the events as they come:
+    // the error when it happened, the loss once it is on the disk.
+    std::vector<udalost> vlastni;
+    z.vyber_vlastni_udalosti(vlastni);
+    std::vector<druh_udalosti> druhy;
+    for (const udalost& x : vlastni) druhy.push_back(x.druh);
+    EXPECT_EQ(druhy, (std::vector<druh_udalosti>{druh_udalosti::chyba_zapisu, druh_udalosti::ztrata_vzorku}));
 
     databaze_historie db(v.cesta, true);
     std::vector<int64_t> casy;
@@ -164,8 +171,10 @@ TEST(Zapisovac, PoskozenaDatabazeSeOdloziAZalozi) {
     { std::ofstream(n.databaze, std::ios::binary) << smeti; }
     test::nastavitelne_hodiny cas;
     model m;
+    std::vector<druh_udalosti> predane;
     {
         historie h(n, cas, 60000);
+        h.pri_udalosti([&](const udalost& u) { predane.push_back(u.druh); });
         h.spusteni(m, false);
         h.po_sekunde(m, false);
         EXPECT_TRUE(h.zalozena_nova());
@@ -178,6 +187,8 @@ TEST(Zapisovac, PoskozenaDatabazeSeOdloziAZalozi) {
         EXPECT_FALSE(h.zalozena_nova());
         h.ukonceni();
     }
+    // The writer's own event is handed on like the cycle's (the plant-data link).
+    EXPECT_EQ(std::count(predane.begin(), predane.end(), druh_udalosti::historie_poskozena), 1);
     std::vector<std::string> odlozene;
     for (const auto& e : std::filesystem::directory_iterator(slozka.cesta))
         if (e.path().filename().string().rfind("historie.db.poskozena-", 0) == 0) odlozene.push_back(e.path().filename());
