@@ -145,6 +145,9 @@ struct TAplikace {
     int32_t sekundy_vypnuto = 0;
     int32_t sekundy_zapnuto = 0;
     bool preskocit_suseni = false;
+    // The stable run that substitute power needs, s (at most DOBA_STABILITY_S);
+    // only tests shorten it.
+    int32_t doba_stability_s = 300;
     pole<sdilene<bool>, 1, POCET_SKUPIN> povoleni_skupin;
 
     // Current measurement
