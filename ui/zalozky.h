@@ -141,6 +141,7 @@ private:
     void postav_rs232(QWidget* s);
     void postav_euromap(QWidget* s);
     void postav_regulatory(QWidget* s);
+    void postav_ochrany(QWidget* obr);
     void postav_karty(QWidget* s);
     void postav_teploty(QWidget* s);
     void postav_aplikace(QWidget* s);

@@ -102,7 +102,8 @@ private slots:
         QTest::newRow("5 manual, other group on") << 5 << -1 << 2 << 2 << ruc << true << false << false;
         QTest::newRow("5 automatic, group on") << 5 << -1 << 3 << 1 << aut << true << true << true;
         QTest::newRow("5 automatic, group off") << 5 << -1 << 3 << 0 << aut << true << true << false;
-        QTest::newRow("5 heater test keeps manual") << 5 << 2 << 4 << 1 << ruc << true << false << true;
+        QTest::newRow("5 heater test keeps the buttons")
+            << 5 << 2 << 4 << 1 << QStringLiteral("Režim regulátoru = TEST TĚLES") << true << false << true;
         QTest::newRow("5 auto-tuning") << 5 << 2 << 5 << 0 << QStringLiteral("Režim regulátoru = AUTOLADĚNÍ") << true
                                        << true << false;
         QTest::newRow("38 no link group, group 5 on") << 38 << -1 << 2 << 5 << ruc << true << false << false;

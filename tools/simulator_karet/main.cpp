@@ -154,6 +154,8 @@ private:
             porucha([](poruchy_zony& q) { q.prerusen = true; });
         } else if (p == "prepoluj") {
             porucha([](poruchy_zony& q) { q.prepolovan = true; });
+        } else if (p == "vytazen") {
+            porucha([](poruchy_zony& q) { q.mimo_otvor = true; });
         } else if (p == "teleso_vadne") {
             porucha([](poruchy_zony& q) { q.teleso_vadne = true; });
         } else if (p == "teleso_sepnute") {
@@ -232,6 +234,7 @@ private:
                                 " I_telesa=" + cislo(zavod_.proud_telesa(i), 3);
                 if (q.prerusen) s += " prerusen";
                 if (q.prepolovan) s += " prepolovan";
+                if (q.mimo_otvor) s += " vytazen";
                 if (q.teleso_vadne) s += " teleso_vadne";
                 if (q.teleso_sepnute) s += " teleso_sepnute";
                 if (q.odchylka_vykonu != 0) s += " vykon" + std::string(q.odchylka_vykonu > 0 ? "+" : "") +

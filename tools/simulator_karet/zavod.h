@@ -62,6 +62,7 @@ inline parametry_zony parametry_profilu(profil p, int zona) {
 struct poruchy_zony {
     bool prerusen = false;        // thermocouple open: the card reads full scale
     bool prepolovan = false;      // thermocouple connected the wrong way round
+    bool mimo_otvor = false;      // thermocouple out of its bore: feels the ambient air
     bool teleso_vadne = false;    // heater open: no power whatever the card switches
     bool teleso_sepnute = false;  // output stuck on: full power whatever the pattern
     double odchylka_vykonu = 0;   // heater weaker (< 0) or stronger (> 0) than rated, share
@@ -162,7 +163,8 @@ public:
             const double P = s.zapnuto_ted ? SIT_V * SIT_V * vodivost(s) : 0.0;
             s.T += PULVLNA_S * (P - s.par.ztraty_W_K() * (s.T - okoli_)) / s.par.kapacita_J_K();
             if (n % 10 == 0) s.zaznamenej();
-            s.T_cidla += (s.zpozdena() - s.T_cidla) * PULVLNA_S / s.par.cidlo_s;
+            const double citi = s.poruchy.mimo_otvor ? okoli_ : s.zpozdena();
+            s.T_cidla += (citi - s.T_cidla) * PULVLNA_S / s.par.cidlo_s;
         }
         const std::size_t misto = n % PULVLN_ZA_SEKUNDU;
         for (int f = 0; f < 3; ++f) {

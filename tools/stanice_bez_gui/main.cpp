@@ -250,6 +250,12 @@ public:
         } else if (p == "odpoved" && w.size() == 2 && (w[1] == "ano" || w[1] == "ne")) {
             hlaseni_.odpovedi.push_back(w[1] == "ano");
             vystup("ok");
+        } else if (p == "stabilita" && w.size() == 2) {
+            // The stable run substitute power needs, shortened for a test.
+            auto s = cele(w[1]);
+            if (!s || *s < 1 || *s > DOBA_STABILITY_S) return chyba("stabilita SECONDS (1..300)");
+            m.aplikace.doba_stability_s = *s;
+            vystup("ok");
         } else if (p == "restart" && w.size() == 1) {
             // The notebook's communication restart: both links closed and opened again.
             r_.restart_komunikace(true);
