@@ -84,6 +84,7 @@ void tlacitko_autoladeni(regulatory& zona) {
 
 bool test_teles(model& m, hlaseni_operatorovi& hlaseni) {
     if (!hlaseni.otazka(OTAZKA_TEST_TELES)) return false;
+    m.aplikace.test_zapojeni = false;
     spust_test_teles(m);
     for (regulatory& zona : m.zony) {
         zona.zapnuto_obsluhou = true;

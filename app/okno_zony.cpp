@@ -33,7 +33,7 @@ tlacitka_rezimu stav_tlacitek(const TAplikace& a, const regulatory& r, int zona)
             t = {"Režim regulátoru = AUTOLADĚNÍ", true, true, true};
             break;
         case TEST_TELES:
-            t.text = "Režim regulátoru = TEST TĚLES";
+            t.text = a.test_zapojeni ? "Režim regulátoru = TEST ZAPOJENÍ" : "Režim regulátoru = TEST TĚLES";
             break;
         default:
             break;

@@ -10,6 +10,7 @@
 #include "regulation/ochrany_zony.h"
 #include "regulation/pid.h"
 #include "regulation/test_telesa.h"
+#include "regulation/test_zapojeni.h"
 #include "regulation/volba_faze.h"
 #include "regulation/zobrazeni_stavu.h"
 
@@ -83,7 +84,7 @@ int32_t krok_testu(model& m, int cislo, bool cidlo_platne) {
     m.aplikace.vse_v_toleranci = false;
     // The emergency temperature and the safety time also watch a zone under test.
     if (cidlo_platne) zona.stav_alarmu = kontrola_alarmu(zona, m.aplikace);
-    return krok_testu_teles(m, cislo);
+    return m.aplikace.test_zapojeni ? krok_testu_zapojeni(m, cislo) : krok_testu_teles(m, cislo);
 }
 
 void nedokonceno(regulatory& zona) {

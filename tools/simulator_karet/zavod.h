@@ -63,6 +63,7 @@ struct poruchy_zony {
     bool prerusen = false;        // thermocouple open: the card reads full scale
     bool prepolovan = false;      // thermocouple connected the wrong way round
     bool mimo_otvor = false;      // thermocouple out of its bore: feels the ambient air
+    int krizem = 0;               // crossed wiring: the zone whose heater heats this zone (0: its own)
     bool teleso_vadne = false;    // heater open: no power whatever the card switches
     bool teleso_sepnute = false;  // output stuck on: full power whatever the pattern
     double odchylka_vykonu = 0;   // heater weaker (< 0) or stronger (> 0) than rated, share
@@ -160,7 +161,8 @@ public:
             zona_& s = zony_[i];
             // The heat counts at the nominal voltage: the supply's few volts of
             // drift and drop show in the measurements, not in the tool's tuning.
-            const double P = s.zapnuto_ted ? SIT_V * SIT_V * vodivost(s) : 0.0;
+            const zona_& zdroj = s.poruchy.krizem ? zony_[s.poruchy.krizem - 1] : s;
+            const double P = zdroj.zapnuto_ted ? SIT_V * SIT_V * vodivost(zdroj) : 0.0;
             s.T += PULVLNA_S * (P - s.par.ztraty_W_K() * (s.T - okoli_)) / s.par.kapacita_J_K();
             if (n % 10 == 0) s.zaznamenej();
             const double citi = s.poruchy.mimo_otvor ? okoli_ : s.zpozdena();

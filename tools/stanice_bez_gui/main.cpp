@@ -38,6 +38,7 @@
 #include "platform/seriovy_port_posix.h"
 #include "platform/soubory.h"
 #include "platform/verze.h"
+#include "regulation/test_zapojeni.h"
 #include "settings/hesla.h"
 #include "settings/receptury.h"
 #include "tools/spolecne/kanal_prikazu.h"
@@ -231,6 +232,16 @@ public:
             // The notebook's result list empties whatever the answer.
             vysledky_testu_.clear();
             test_teles(m, hlaseni_);
+            vystup("ok");
+        } else if (p == "test" && w.size() == 2 && w[1] == "zapojeni") {
+            const obsluha o(r_, zdroj_zmeny::servis, 0);
+            vysledky_testu_.clear();
+            spust_test_zapojeni(m);
+            for (regulatory& zona : m.zony) zona.zapnuto_obsluhou = true;
+            vystup("ok");
+        } else if (p == "zrusit" && w.size() == 2 && w[1] == "zapojeni") {
+            const obsluha o(r_, zdroj_zmeny::servis, 0);
+            zrus_test_zapojeni(m);
             vystup("ok");
         } else if (p == "vysledky" && w.size() == 1) {
             for (const std::string& r : vysledky_testu_) vystup("vysledek " + v_uvozovkach(r));
