@@ -6,6 +6,7 @@
 #include "regulation/mereni_proudu.h"
 #include "regulation/ochrany_zony.h"
 #include "regulation/test_telesa.h"
+#include "regulation/test_zapojeni.h"
 #include "settings/parametry_regulatoru.h"
 
 namespace stanice {
@@ -65,6 +66,8 @@ void zapnout_vsechny(model& m) {
 }
 
 void vypnout_vsechny(model& m) {
+    // Also the Cancel of the wiring test.
+    m.aplikace.test_zapojeni = false;
     for (regulatory& zona : m.zony) {
         zona.REZIM = VYPNUTO;
         rezim_zmenen_obsluhou(zona);
@@ -86,6 +89,16 @@ bool test_teles(model& m, hlaseni_operatorovi& hlaseni) {
     if (!hlaseni.otazka(OTAZKA_TEST_TELES)) return false;
     m.aplikace.test_zapojeni = false;
     spust_test_teles(m);
+    for (regulatory& zona : m.zony) {
+        zona.zapnuto_obsluhou = true;
+        rezim_zmenen_obsluhou(zona);
+    }
+    return true;
+}
+
+bool test_zapojeni(model& m, hlaseni_operatorovi& hlaseni) {
+    if (!hlaseni.otazka(OTAZKA_TEST_ZAPOJENI)) return false;
+    spust_test_zapojeni(m);
     for (regulatory& zona : m.zony) {
         zona.zapnuto_obsluhou = true;
         rezim_zmenen_obsluhou(zona);

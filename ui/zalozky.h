@@ -177,6 +177,7 @@ private:
     void zapnout();
     void vypnout();
     void test_teles();
+    void test_zapojeni();
     // RS232.
     void hledani_hotovo(const std::vector<std::string>& porty);
     void restart_komunikace();
