@@ -4,7 +4,9 @@
 
 #include "platform/cisla.h"
 #include "regulation/mereni_proudu.h"
+#include "regulation/ochrany_zony.h"
 #include "regulation/test_telesa.h"
+#include "regulation/test_zapojeni.h"
 #include "settings/parametry_regulatoru.h"
 
 namespace stanice {
@@ -12,16 +14,19 @@ namespace stanice {
 void tlacitko_vypnout(regulatory& zona) {
     zona.REZIM = VYPNUTO;
     zona.automat_pozadovan = false;
+    rezim_zmenen_obsluhou(zona);
 }
 
 void tlacitko_rucne(regulatory& zona) {
     zona.REZIM = RUCNE;
     zona.zapnuto_obsluhou = true;
+    rezim_zmenen_obsluhou(zona);
 }
 
 void tlacitko_automat(regulatory& zona, const TAplikace& a) {
     zona.REZIM = AUTOMATICKY;
     zona.zapnuto_obsluhou = true;
+    rezim_zmenen_obsluhou(zona);
     if (vstup_zapnut(a, a.PRIRADENI_Dalkove_ovl)) zona.automat_pozadovan = true;
 }
 
@@ -38,11 +43,17 @@ void zadej_SP_ruc(regulatory& zona, const zadani_celeho_cisla& zadani) {
 
 void zadej_Poz_P(regulatory& zona, const zadani_celeho_cisla& zadani) { zadani(zona.Poz_P, POZ_P_MIN, POZ_P_MAX); }
 
-void nastav_konstantni_vykon(regulatory& zona, bool zapnuto) { zona.konstantni_vykon = zapnuto; }
+void nastav_konstantni_vykon(regulatory& zona, bool zapnuto) {
+    zona.konstantni_vykon = zapnuto;
+    rezim_zmenen_obsluhou(zona);
+}
 
 bool zapnout_podle_programu(model& m, souborovy_system& soubory, hlaseni_operatorovi& hlaseni) {
     if (!cteni_regulatoru_z_ini(m, soubory, hlaseni, m.aplikace.aktualni_program)) return false;
-    for (regulatory& zona : m.zony) zona.zapnuto_obsluhou = true;
+    for (regulatory& zona : m.zony) {
+        zona.zapnuto_obsluhou = true;
+        rezim_zmenen_obsluhou(zona);
+    }
     return true;
 }
 
@@ -50,11 +61,17 @@ void zapnout_vsechny(model& m) {
     for (regulatory& zona : m.zony) {
         zona.REZIM = RUCNE;
         zona.zapnuto_obsluhou = true;
+        rezim_zmenen_obsluhou(zona);
     }
 }
 
 void vypnout_vsechny(model& m) {
-    for (regulatory& zona : m.zony) zona.REZIM = VYPNUTO;
+    // Also the Cancel of the wiring test.
+    m.aplikace.test_zapojeni = false;
+    for (regulatory& zona : m.zony) {
+        zona.REZIM = VYPNUTO;
+        rezim_zmenen_obsluhou(zona);
+    }
 }
 
 }  // namespace stanice
@@ -66,12 +83,27 @@ void tlacitko_autoladeni(regulatory& zona) {
     zona.REZIM = AUTOLADENI_REZIM;
     zona.autoladeni_start = true;
     zona.zapnuto_obsluhou = true;
+    rezim_zmenen_obsluhou(zona);
 }
 
 bool test_teles(model& m, hlaseni_operatorovi& hlaseni) {
     if (!hlaseni.otazka(OTAZKA_TEST_TELES)) return false;
+    m.aplikace.test_zapojeni = false;
     spust_test_teles(m);
-    for (regulatory& zona : m.zony) zona.zapnuto_obsluhou = true;
+    for (regulatory& zona : m.zony) {
+        zona.zapnuto_obsluhou = true;
+        rezim_zmenen_obsluhou(zona);
+    }
+    return true;
+}
+
+bool test_zapojeni(model& m, hlaseni_operatorovi& hlaseni) {
+    if (!hlaseni.otazka(OTAZKA_TEST_ZAPOJENI)) return false;
+    spust_test_zapojeni(m);
+    for (regulatory& zona : m.zony) {
+        zona.zapnuto_obsluhou = true;
+        rezim_zmenen_obsluhou(zona);
+    }
     return true;
 }
 

@@ -60,6 +60,12 @@ inline constexpr const char* OTAZKA_TEST_TELES =
     "CHCETE OPRAVDU ZMĚŘIT VÝKONY TĚLEES ???  Měření bude trvat asi 120 s";
 bool test_teles(model& m, hlaseni_operatorovi& hlaseni);
 
+// "Test zapojení": asks OTAZKA_TEST_ZAPOJENI; on Yes the wiring test starts (every
+// zone in mode 4, one heater after the other). "Vypnout" is its Cancel.
+inline constexpr const char* OTAZKA_TEST_ZAPOJENI =
+    "CHCETE OPRAVDU OTESTOVAT ZAPOJENÍ TĚLES A TERMOČLÁNKŮ ???  Každá zóna topí až 60 s";
+bool test_zapojeni(model& m, hlaseni_operatorovi& hlaseni);
+
 // "Aktuální I[A]" while no valid currents exist asks this; on Yes the password
 // gate decides, and with password 1 or better it calls mereni_proudu. The figure is
 // what a measurement of 56 zones on three phases takes: the 10 s start delay and two

@@ -36,8 +36,19 @@ tlacitka_rezimu stav_tlacitek(const TAplikace& a, const regulatory& r, int zona)
             // Either way out of the experiment stays open.
             t = {"Režim regulátoru = AUTOLADĚNÍ", true, true, true};
             break;
+        case TEST_TELES:
+            t.text = a.test_zapojeni ? "Režim regulátoru = TEST ZAPOJENÍ" : "Režim regulátoru = TEST TĚLES";
+            break;
         default:
             break;
+    }
+    // What the zone really does where its protections decide, after tests and tuning.
+    const int32_t rezim = r.REZIM.load();
+    if (rezim != TEST_TELES && rezim != AUTOLADENI_REZIM) {
+        if (r.JEN_MERENI)
+            t.text = "Režim regulátoru = JEN MĚŘENÍ";
+        else if (r.REFERENCNI_ZONA != 0 && rezim != VYPNUTO)
+            t.text = "Režim regulátoru = PODLE ZÓNY č. " + std::to_string(r.REFERENCNI_ZONA);
     }
     const int skupina = skupina_automatu(zona);
     t.automat = skupina != 0 && a.povoleni_skupin[skupina];

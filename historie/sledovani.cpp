@@ -46,6 +46,13 @@ const std::array<sledovana_polozka, POCET_POLOZEK>& sledovane_polozky() {
         {"PID_max_hodnota", D::parametr},
         {"Vykon_telesa", D::parametr},
         {"AUTOLADENI", D::parametr},
+        {"T_smycka", D::parametr},
+        {"NAHRADNI_VYKON", D::parametr},
+        {"REFERENCNI_ZONA", D::parametr},
+        {"JEN_MERENI", D::parametr},
+        // The protections acting: the loop cut, the substitute power running.
+        {"smycka_prerusena", D::parametr},
+        {"nahradni_vykon_bezi", D::parametr},
     }};
     return polozky;
 }
@@ -82,6 +89,12 @@ std::array<double, POCET_POLOZEK> hodnoty_polozek(const regulatory& r) {
         r.PID_max_hodnota,
         r.Vykon_telesa,
         b(r.AUTOLADENI),
+        double(r.T_smycka),
+        b(r.NAHRADNI_VYKON),
+        double(r.REFERENCNI_ZONA),
+        b(r.JEN_MERENI),
+        b(r.smycka_prerusena),
+        b(r.nahradni_vykon_bezi),
     };
 }
 

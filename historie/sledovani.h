@@ -17,7 +17,7 @@ struct sledovana_polozka {
     const char* jmeno;
     druh_udalosti druh;  // zadana or parametr
 };
-inline constexpr std::size_t POCET_POLOZEK = 28;
+inline constexpr std::size_t POCET_POLOZEK = 34;
 const std::array<sledovana_polozka, POCET_POLOZEK>& sledovane_polozky();
 // A zone's values of those, in the same order.
 std::array<double, POCET_POLOZEK> hodnoty_polozek(const regulatory& r);

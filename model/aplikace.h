@@ -143,6 +143,16 @@ struct TAplikace {
     // 100 % and after the previous zone's 0 %.
     cekani_na_faze test_faze;
     cekani_na_faze test_faze_predchozi;
+    // Wiring test: mode 4 with this flag. The zone heated now (0 before the first,
+    // POCET_ZON + 1 after the last), its seconds, the temperatures at its start.
+    bool test_zapojeni = false;
+    int32_t zapojeni_zona = 0;
+    int32_t zapojeni_cas = 0;
+    // Before each zone every zone stays off until no thermocouple rises any more
+    // (the heat of the zone before still reaches its thermocouple): quiet seconds.
+    bool zapojeni_ceka = false;
+    int32_t zapojeni_klid = 0;
+    pole<double, 1, POCET_ZON> zapojeni_T0{};
     // Takes each heater-test result line while the service notebook's result list
     // is open (the notebook sets and clears it); empty otherwise.
     std::function<void(const std::string&)> vysledky_testu_teles;
@@ -154,6 +164,9 @@ struct TAplikace {
     int32_t sekundy_vypnuto = 0;
     int32_t sekundy_zapnuto = 0;
     bool preskocit_suseni = false;
+    // The stable run that substitute power needs, s (at most DOBA_STABILITY_S);
+    // only tests shorten it.
+    int32_t doba_stability_s = 300;
     pole<sdilene<bool>, 1, POCET_SKUPIN> povoleni_skupin;
 
     // Current measurement

@@ -24,5 +24,7 @@ inline constexpr meze MEZE_OFFSET{-50, 50};  // K
 inline constexpr meze MEZE_ZESILENI{0.5, 2};
 // Poz_P, Max_P_rampa, Max_P_provoz, %.
 inline constexpr meze MEZE_VYKONU{0, 100};
+// T_smycka, s: 0 switches the loop-break watch off.
+inline constexpr meze MEZE_T_SMYCKA{0, 3600};
 
 }  // namespace stanice

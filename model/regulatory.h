@@ -2,6 +2,7 @@
 // One zone controller record. Fields keep the names of the parameter-file keys and
 // their declared order. Fields marked sdilene<> are shared with the card polling
 // thread or the machine-link thread; everything else belongs to the main thread.
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -29,6 +30,10 @@ inline constexpr int32_t ALARM_POD = 2;
 inline constexpr int32_t ALARM_NAD = 3;
 inline constexpr int32_t ALARM_HAVARIJNI_TEPLOTA = 4;
 inline constexpr int32_t ALARM_HAVARIJNI_CAS = 5;
+
+// Seconds a zone must have stayed in its alarm band under its PID before a
+// thermocouple failure leaves it on its mean power of that time (substitute power).
+inline constexpr int32_t DOBA_STABILITY_S = 300;
 
 // Windows colour values (red in the low byte), as the displays take them.
 inline constexpr int32_t CERVENA = 255;
@@ -153,6 +158,29 @@ struct regulatory {
     // An operator action switched the zone on since the last zone pass; the cycle
     // takes it as the release of a contactor dropped after a safety-time cut.
     bool zapnuto_obsluhou = false;
+
+    // Protections of the zone (parameter-file keys, then their state).
+    // Loop break: seconds at the power limit, below the band, without a rise; 0 off.
+    int32_t T_smycka = 0;
+    // Thermocouple failure after a stable run: go on at the run's mean power.
+    bool NAHRADNI_VYKON = false;
+    // Zone whose power this zone outputs instead of its own PID; 0 none.
+    int32_t REFERENCNI_ZONA = 0;
+    // Measured, shown and alarmed, never heated.
+    bool JEN_MERENI = false;
+
+    // Loop break: latched until the operator sets the zone's mode.
+    bool smycka_prerusena = false;
+    double cas_smycky = 0;
+    double T_smycky = 0;
+    // Substitute power: running, its power, seconds of valid thermocouple since.
+    bool nahradni_vykon_bezi = false;
+    int32_t nahradni_P = 0;
+    int32_t cidlo_opet_platne_s = 0;
+    // Seconds in a row in the alarm band under the PID, and the powers of the last
+    // of them (ring, index = seconds modulo its length).
+    int32_t stabilni_s = 0;
+    std::array<uint8_t, DOBA_STABILITY_S> vykony_stabilni{};
 };
 
 // A heater test or an auto-tuning experiment begins: the mode it interrupts is what

@@ -7,8 +7,10 @@
 #include "regulation/kontrola_cidla.h"
 #include "regulation/kontrola_telesa.h"
 #include "regulation/mereni_proudu.h"
+#include "regulation/ochrany_zony.h"
 #include "regulation/pid.h"
 #include "regulation/test_telesa.h"
+#include "regulation/test_zapojeni.h"
 #include "regulation/volba_faze.h"
 #include "regulation/zobrazeni_stavu.h"
 
@@ -19,6 +21,10 @@ namespace stanice {
 // pass decided, never a PID value that the emergency cut is about to take back.
 
 namespace {
+
+// A zone without a thermocouple that production relies on: on its substitute power
+// or following its reference zone, it counts as within tolerance.
+bool bez_cidla_vyrabi(const regulatory& zona) { return zona.nahradni_vykon_bezi || zona.REFERENCNI_ZONA != 0; }
 
 void prepocet_rezimu(regulatory& zona) {
     const int32_t rezim = zona.REZIM;
@@ -57,7 +63,7 @@ int32_t krok_rucne(regulatory& zona, TAplikace& a, bool cidlo_platne, bool vynuc
         kontrola_telesa(zona, a, vykon);
     } else {
         zona.havarie = false;
-        if (!zona.konstantni_vykon) a.vse_v_toleranci = false;
+        if (!zona.konstantni_vykon && !bez_cidla_vyrabi(zona)) a.vse_v_toleranci = false;
     }
     // The operator chose open-loop power: it holds even without a thermocouple.
     if (zona.konstantni_vykon) vykon = omez_procenta(zona.Poz_P);
@@ -76,7 +82,7 @@ int32_t krok_automat(regulatory& zona, TAplikace& a, bool cidlo_platne, bool vyn
         kontrola_telesa(zona, a, vykon);
     } else {
         zona.havarie = false;
-        a.vse_v_toleranci = false;
+        if (!bez_cidla_vyrabi(zona)) a.vse_v_toleranci = false;
     }
     return vykon;
 }
@@ -87,7 +93,7 @@ int32_t krok_testu(model& m, int cislo, bool cidlo_platne) {
     m.aplikace.vse_v_toleranci = false;
     // The emergency temperature and the safety time also watch a zone under test.
     if (cidlo_platne) zona.stav_alarmu = kontrola_alarmu(zona, m.aplikace);
-    return krok_testu_teles(m, cislo);
+    return m.aplikace.test_zapojeni ? krok_testu_zapojeni(m, cislo) : krok_testu_teles(m, cislo);
 }
 
 void nedokonceno(regulatory& zona) {
@@ -131,10 +137,16 @@ int32_t krok_ladeni(regulatory& zona, TAplikace& a, bool cidlo_platne) {
 // power, a zone that follows another, a held-back set point) takes its place in
 // this list, so that it too acts on the pass's power before the one store; the
 // emergency cut in the pass keeps the last word over all of them.
-std::optional<int32_t> vynuceny_vykon(const model& m, int cislo) {
+// The station's holds come first; they alone make the plant not ready.
+std::optional<int32_t> drzeni_stanice(const model& m, int cislo) {
     // Without the main card nothing could drop the contactor: no zone heats.
     if (m.aplikace.porucha_hlavni_karty) return 0;
     return vykon_pri_mereni(m, cislo);
+}
+
+std::optional<int32_t> vynuceny_vykon(const model& m, int cislo, std::optional<int32_t> drzeno) {
+    if (drzeno) return drzeno;
+    return vykon_ochran(m, cislo);
 }
 
 }  // namespace
@@ -156,8 +168,10 @@ void regulace_zony(model& m, int cislo, uint32_t ted) {
     // Known before the mode's step: while the station forces the output, the
     // zone's controller does not drive it (nothing may wind up against it), and
     // the plant is not ready.
-    const std::optional<int32_t> vynuceno = vynuceny_vykon(m, cislo);
-    if (vynuceno) a.vse_v_toleranci = false;
+    nahradni_vykon_pred_krokem(zona, a);
+    const std::optional<int32_t> drzeno = drzeni_stanice(m, cislo);
+    if (drzeno) a.vse_v_toleranci = false;
+    const std::optional<int32_t> vynuceno = vynuceny_vykon(m, cislo, drzeno);
 
     int32_t vykon = 0;
     switch (zona.REZIM) {
@@ -178,6 +192,11 @@ void regulace_zony(model& m, int cislo, uint32_t ted) {
             break;
     }
 
+    // A loop found broken on the step's own power is cut in this same pass.
+    if (ochrany_po_kroku(zona, a, vykon, drzeno ? std::nullopt : vynuceno, drzeno.has_value())) {
+        vykon = 0;
+        if (zona.REZIM == AUTOLADENI_REZIM) nedokonceno(zona);
+    }
     if (vynuceno) vykon = *vynuceno;
 
     // The emergency cut holds in every mode, also on the alarm state of an earlier

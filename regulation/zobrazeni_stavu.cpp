@@ -5,6 +5,7 @@
 #include "platform/cisla.h"
 #include "regulation/kontrola_telesa.h"
 #include "regulation/mereni_proudu.h"
+#include "regulation/ochrany_zony.h"
 #include "regulation/pid.h"
 
 namespace stanice {
@@ -58,7 +59,8 @@ void zobrazeni_stavu(regulatory& zona, int cislo, TAplikace& a) {
         nastav_displej(zona, false, CERVENA, TEXT_VYPNUTO);
         zastav_kontrolu_telesa(zona);
     } else {
-        a.nejaka_zona_zapnuta = true;
+        // A measuring zone is never heated: it switches nothing on.
+        if (!zona.JEN_MERENI) a.nejaka_zona_zapnuta = true;
         if (zona.porucha_telesa) a.stavovy_text += TEXT_PORUCHA_TELESA + N;
 
         switch (zona.stav_cidla) {
@@ -87,6 +89,12 @@ void zobrazeni_stavu(regulatory& zona, int cislo, TAplikace& a) {
         a.stavovy_text += TEXT_AUTOLADENI_NEDOKONCENO + N;
     }
     if (proud_mimo_referenci(a, zona, cislo)) a.stavovy_text += TEXT_PROUD_MIMO_REFERENCI + N;
+    if (zona.smycka_prerusena) a.stavovy_text += TEXT_PRERUSENA_SMYCKA + N;
+    // Without a temperature the display shows the power the zone runs on.
+    if (zona.nahradni_vykon_bezi) {
+        a.stavovy_text += TEXT_NAHRADNI_VYKON + N;
+        nastav_displej(zona, false, ZLUTA, std::to_string(omez_procenta(zona.P_vystup.load())) + " %");
+    }
 
     // The power shown is the one the cards receive.
     if (zona.REZIM == RUCNE && zona.konstantni_vykon)

@@ -1,6 +1,7 @@
 #include "settings/parametry_regulatoru.h"
 
 #include "model/meze_parametru.h"
+#include "model/referencni_zona.h"
 #include "platform/ini_soubor.h"
 #include "settings/soubory_nastaveni.h"
 
@@ -86,6 +87,11 @@ void cti_zonu(const ini_soubor& ini, const std::string& s, regulatory& r) {
     r.AUTOLADENI = ini.cti_bool(s, "AUTOLADENI", true);
     r.automat_pozadovan = r.REZIM == AUTOMATICKY;
     r.Vykon_telesa = ini.cti_desetinne(s, "Vykon_telesa", 0);
+    // The protections: a file that lacks them leaves every one off.
+    r.T_smycka = MEZE_T_SMYCKA.omez(ini.cti_cele(s, "T_smycka", 0));
+    r.NAHRADNI_VYKON = ini.cti_bool(s, "NAHRADNI_VYKON", false);
+    r.REFERENCNI_ZONA = ini.cti_cele(s, "REFERENCNI_ZONA", 0);
+    r.JEN_MERENI = ini.cti_bool(s, "JEN_MERENI", false);
 }
 
 void zapis_zonu(ini_soubor& ini, const std::string& s, const regulatory& r) {
@@ -120,6 +126,10 @@ void zapis_zonu(ini_soubor& ini, const std::string& s, const regulatory& r) {
     ini.zapis_bool(s, "D_zap", r.D_zap);
     ini.zapis_bool(s, "AUTOLADENI", r.AUTOLADENI);
     ini.zapis_desetinne(s, "Vykon_telesa", r.Vykon_telesa);
+    ini.zapis_cele(s, "T_smycka", r.T_smycka);
+    ini.zapis_bool(s, "NAHRADNI_VYKON", r.NAHRADNI_VYKON);
+    ini.zapis_cele(s, "REFERENCNI_ZONA", r.REFERENCNI_ZONA);
+    ini.zapis_bool(s, "JEN_MERENI", r.JEN_MERENI);
 }
 
 // The fields behind the keys of zapis_zonu, REZIM excepted; a key added there
@@ -153,6 +163,10 @@ void kopiruj_klice_zony(const regulatory& z, regulatory& r) {
     r.D_zap = z.D_zap;
     r.AUTOLADENI = z.AUTOLADENI;
     r.Vykon_telesa = z.Vykon_telesa;
+    r.T_smycka = z.T_smycka;
+    r.NAHRADNI_VYKON = z.NAHRADNI_VYKON;
+    r.REFERENCNI_ZONA = z.REFERENCNI_ZONA;
+    r.JEN_MERENI = z.JEN_MERENI;
 }
 
 // Text that a settings file can hold: the bytes of any 8-bit code page, but no NUL
@@ -175,7 +189,10 @@ enum class nalez { precteno, odmitnuto, chybi, nelze_cist, neni_text, bez_regula
 
 // Reads the file only when it is a parameter file; otherwise nothing changes, not
 // even aktualni_program.
-nalez cti_program(model& m, souborovy_system& soubory, const std::string& jmeno) {
+std::vector<std::pair<int, int32_t>> odmitni_reference(model& m);
+
+nalez cti_program(model& m, souborovy_system& soubory, const std::string& jmeno,
+                  std::vector<std::pair<int, int32_t>>* odmitnute = nullptr) {
     TAplikace& a = m.aplikace;
     const druh_polozky druh = druh_programu(soubory, a.adresar, jmeno);
     if (!platne_jmeno_programu(jmeno) || druh == druh_polozky::odkaz) return nalez::odmitnuto;
@@ -188,7 +205,19 @@ nalez cti_program(model& m, souborovy_system& soubory, const std::string& jmeno)
     if (!ma_sekci_regulatoru(ini)) return nalez::bez_regulatoru;
     for (int z = 1; z <= POCET_ZON; ++z) cti_zonu(ini, sekce_zony(z), m.zona(z));
     a.aktualni_program = jmeno;
+    auto reference = odmitni_reference(m);
+    if (odmitnute) *odmitnute = std::move(reference);
     return nalez::precteno;
+}
+
+// Zones whose reference the rule refuses, judged on the file as read; their
+// reference becomes 0.
+std::vector<std::pair<int, int32_t>> odmitni_reference(model& m) {
+    std::vector<std::pair<int, int32_t>> odmitnute;
+    for (int z = 1; z <= POCET_ZON; ++z)
+        if (!platna_reference(m, z, m.zona(z).REFERENCNI_ZONA)) odmitnute.emplace_back(z, m.zona(z).REFERENCNI_ZONA);
+    for (const auto& [z, ref] : odmitnute) m.zona(z).REFERENCNI_ZONA = 0;
+    return odmitnute;
 }
 
 }  // namespace
@@ -263,7 +292,10 @@ bool cteni_regulatoru_z_ini(model& m, souborovy_system& soubory, const std::stri
 bool cteni_regulatoru_z_ini(model& m, souborovy_system& soubory, hlaseni_operatorovi& hlaseni,
                             const std::string& jmeno) {
     if (!over_program(soubory, hlaseni, m.aplikace.adresar, jmeno)) return false;
-    switch (cti_program(m, soubory, jmeno)) {
+    std::vector<std::pair<int, int32_t>> odmitnute;
+    const nalez n = cti_program(m, soubory, jmeno, &odmitnute);
+    for (const auto& [z, ref] : odmitnute) hlaseni.chyba(text_odmitnute_reference(z, ref));
+    switch (n) {
         case nalez::precteno:
             return true;
         case nalez::odmitnuto:

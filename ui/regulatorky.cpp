@@ -236,8 +236,8 @@ void TREGULATORKY::obnov() {
     CheckBox4_->setChecked(z.konstantni_vykon);
 
     const tlacitka_rezimu t = stav_tlacitek(m_.aplikace, z, cislo_regulatoru_);
+    if (!t.text.empty()) Label17_->setText(Q(t.text));
     if (t.zmenit) {
-        Label17_->setText(Q(t.text));
         Button2_->setEnabled(t.vypnout);
         Button3_->setEnabled(t.rucne);
     }

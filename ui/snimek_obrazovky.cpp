@@ -1,7 +1,8 @@
 // Draws the main screen at the panel's design size into a PNG, with a
 // demonstration plant run through the station's real cycle: zones in manual mode
 // near their set points, two zones off, one out of its band, one with an
-// interrupted thermocouple (which also fills the status line).
+// interrupted thermocouple (which also fills the status line), one on substitute
+// power after its thermocouple failed.
 //
 //   snimek_obrazovky [--okno] [--klavesnice | --zalozky] [--adresar DIR [--sekund N] [--historie Z1,Z2]] soubor.png
 //
@@ -157,6 +158,8 @@ int snimky_zalozek(TForm1& okno, hlaseni_operatorovi& hlaseni, bool na_obrazovce
     z1.OSC_dif_minus = 2.5;
     z1.D_Time = 0;
     z1.Vykon_telesa = 450;
+    z1.T_smycka = 240;
+    z1.NAHRADNI_VYKON = true;
     m.aplikace.kalibrace_U[1].Konst = 0.1;
     m.aplikace.kalibrace_U[1].Multiplikace = 1.02;
     TKlavesnice klavesnice(hlaseni, &okno);
@@ -288,6 +291,10 @@ int main(int argc, char** argv) {
     pripojeni_zony(m.zona(44), 200, 23.9, VYPNUTO);
     pripojeni_zony(m.zona(30), 220, 151.2, RUCNE);  // below its band
     pripojeni_zony(m.zona(21), 240, 1600, RUCNE);    // thermocouple interrupted
+    pripojeni_zony(m.zona(35), 230, 1600, RUCNE);    // interrupted after a stable run: substitute power
+    m.zona(35).NAHRADNI_VYKON = true;
+    m.zona(35).nahradni_vykon_bezi = true;
+    m.zona(35).nahradni_P = 37;
 
     for (int s = 0; s < 5; ++s) {
         cas.posun(PERIODA_CYKLU_MS);

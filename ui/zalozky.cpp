@@ -18,6 +18,8 @@
 
 #include "app/obrazovka.h"
 #include "app/rizeni.h"
+#include "model/meze_parametru.h"
+#include "model/referencni_zona.h"
 #include "platform/cisla.h"
 #include "settings/aplikace_ini.h"
 #include "settings/parametry_regulatoru.h"
@@ -426,10 +428,54 @@ void TPagesDlg::postav_regulatory(QWidget* s) {
                  [this](double v) { regulator_do_ = static_cast<int>(v); },
                  [this] { return "DO:  " + cele(regulator_do_); },
                  [this](double v) { return v < regulator_od_ ? std::string(CHYBA_DO) : std::string(); }});
+    postav_ochrany(obr);
+
     auto* kopirovat = new QPushButton(QStringLiteral("ZKOPÍROVAT"), kop);
     kopirovat->setObjectName(QStringLiteral("Button5"));
     umisti(kopirovat, 10, 64, 226, 46, 14, true);
     connect(kopirovat, &QPushButton::clicked, this, &TPagesDlg::zkopirovat);
+}
+
+// The zone's protections, below the set point's band in the picture, where the
+// operation phase leaves room.
+void TPagesDlg::postav_ochrany(QWidget* obr) {
+    QGroupBox* g = skupina(obr, "GroupBox_ochrany", QStringLiteral("Ochrany"), 470, 340, 206, 152);
+    pridej_pole({nove_pole(g, QStringLiteral("Label_smycka"), 8, 22, 190, 26, 12), druh_zadani::cele,
+                 MEZE_T_SMYCKA.min, MEZE_T_SMYCKA.max,
+                 [this](double v) { zona().T_smycka = static_cast<int32_t>(v); },
+                 [this] {
+                     const int32_t t = zona().T_smycka;
+                     return "Přerušená smyčka  " + (t > 0 ? cele(t) + " s" : std::string("VYP"));
+                 },
+                 {}});
+    pridej_pole({nove_pole(g, QStringLiteral("Label_reference"), 8, 88, 190, 26, 12), druh_zadani::cele, 0,
+                 POCET_ZON, [this](double v) { zona().REFERENCNI_ZONA = static_cast<int32_t>(v); },
+                 [this] {
+                     const int32_t r = zona().REFERENCNI_ZONA;
+                     return "Podle zóny č.  " + (r > 0 ? cele(r) : std::string("—"));
+                 },
+                 [this](double v) {
+                     const auto r = static_cast<int32_t>(v);
+                     return platna_reference(p_.r.m, cislo_regulatoru_, r)
+                                ? std::string()
+                                : text_odmitnute_reference(cislo_regulatoru_, r);
+                 }});
+    const struct {
+        const char* jmeno;
+        const char* popisek;
+        bool regulatory::*zap;
+        int y;
+    } volby[] = {
+        {"CheckBox_nahradni", "Náhradní výkon", &regulatory::NAHRADNI_VYKON, 54},
+        {"CheckBox_mereni", "Jen měření", &regulatory::JEN_MERENI, 120},
+    };
+    for (const auto& v : volby) {
+        auto* box = new QCheckBox(Q(v.popisek), g);
+        box->setObjectName(QString::fromLatin1(v.jmeno));
+        umisti(box, 8, v.y, 190, 28, 12);
+        pridej_prepinac(box, [this, zap = v.zap](bool b) { zona().*zap = b; },
+                        [this, zap = v.zap] { return std::optional<bool>(zona().*zap); });
+    }
 }
 
 void TPagesDlg::postav_teploty(QWidget* s) {
@@ -579,6 +625,14 @@ void TPagesDlg::zkopirovat() {
     model& m = p_.r.m;
     for (int z = regulator_od_; z <= regulator_do_; ++z)
         if (z != cislo_regulatoru_) zkopiruj_nastaveni_zony(m.zona(cislo_regulatoru_), m.zona(z));
+    // A copied reference that would make a zone follow itself or a chain of
+    // followers is refused, zone by zone.
+    for (int z = regulator_od_; z <= regulator_do_; ++z) {
+        const int32_t ref = m.zona(z).REFERENCNI_ZONA;
+        if (z == cislo_regulatoru_ || platna_reference(m, z, ref)) continue;
+        m.zona(z).REFERENCNI_ZONA = 0;
+        p_.hlaseni.chyba(text_odmitnute_reference(z, ref));
+    }
 }
 
 void TPagesDlg::ok() {

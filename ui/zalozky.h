@@ -150,6 +150,7 @@ private:
     void postav_rs232(QWidget* s);
     void postav_euromap(QWidget* s);
     void postav_regulatory(QWidget* s);
+    void postav_ochrany(QWidget* obr);
     void postav_karty(QWidget* s);
     void postav_teploty(QWidget* s);
     void postav_aplikace(QWidget* s);
@@ -185,6 +186,7 @@ private:
     void zapnout();
     void vypnout();
     void test_teles();
+    void test_zapojeni();
     // RS232.
     void hledani_hotovo(const std::vector<std::string>& porty);
     void restart_komunikace();

@@ -137,8 +137,12 @@ void TPagesDlg::postav_aplikace(QWidget* s) {
     connect(vyp, &QPushButton::clicked, this, &TPagesDlg::vypnout);
     auto* test = new QPushButton(QStringLiteral("Test těles"), regulatory_aplikace_);
     test->setObjectName(QStringLiteral("Button3"));
-    umisti(test, 10, 148, 220, 44, 13, true);
+    umisti(test, 10, 148, 106, 44, 13, true);
     connect(test, &QPushButton::clicked, this, &TPagesDlg::test_teles);
+    auto* zapojeni = new QPushButton(QStringLiteral("Test zapojení"), regulatory_aplikace_);
+    zapojeni->setObjectName(QStringLiteral("Button_zapojeni"));
+    umisti(zapojeni, 124, 148, 106, 44, 12, true);
+    connect(zapojeni, &QPushButton::clicked, this, &TPagesDlg::test_zapojeni);
 }
 
 void TPagesDlg::napln_seznam_programu() {
@@ -249,6 +253,12 @@ void TPagesDlg::vypnout() { vypnout_vsechny(p_.r.m); }
 void TPagesDlg::test_teles() {
     stanice::test_teles(p_.r.m, p_.hlaseni);
     Memo1_->clear();
+}
+
+// Its lines come into the heater test's result list; "Vypnout" cancels it.
+void TPagesDlg::test_zapojeni() {
+    Memo1_->clear();
+    stanice::test_zapojeni(p_.r.m, p_.hlaseni);
 }
 
 }  // namespace stanice

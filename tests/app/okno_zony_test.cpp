@@ -15,6 +15,34 @@ TEST(OknoZony, SkupinaAutomatu) {
     for (const auto& p : pripady) EXPECT_EQ(skupina_automatu(p.zona), p.skupina) << p.zona;
 }
 
+// The mode line, first match: auto-tuning, heater test, measuring, following,
+// then the mode itself.
+TEST(OknoZony, RadekRezimu) {
+    struct pripad {
+        int32_t rezim;
+        bool jen_mereni;
+        int32_t reference;
+        const char* text;
+    } pripady[] = {
+        {AUTOLADENI_REZIM, true, 3, "Režim regulátoru = AUTOLADĚNÍ"},
+        {TEST_TELES, true, 3, "Režim regulátoru = TEST TĚLES"},
+        {RUCNE, true, 3, "Režim regulátoru = JEN MĚŘENÍ"},
+        {VYPNUTO, true, 0, "Režim regulátoru = JEN MĚŘENÍ"},
+        {AUTOMATICKY, false, 3, "Režim regulátoru = PODLE ZÓNY č. 3"},
+        {RUCNE, false, 12, "Režim regulátoru = PODLE ZÓNY č. 12"},
+        {VYPNUTO, false, 3, "Režim regulátoru = VYPNUTO"},
+        {RUCNE, false, 0, "Režim regulátoru = RUČNĚ"},
+    };
+    TAplikace a;
+    for (const auto& p : pripady) {
+        regulatory r;
+        r.REZIM = p.rezim;
+        r.JEN_MERENI = p.jen_mereni;
+        r.REFERENCNI_ZONA = p.reference;
+        EXPECT_EQ(stav_tlacitek(a, r, 1).text, p.text) << p.rezim << " " << p.jen_mereni << " " << p.reference;
+    }
+}
+
 TEST(OknoZony, TextSkutecneTeploty) {
     struct pripad {
         double surova, skutecna;

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -131,6 +132,8 @@ struct volby_instalace {
     bool faze_po_sobe = false;  // zones 1..19 on L1, 20..38 on L2, 39..56 on L3
     bool hlavni_karta = false;  // a main card at address 9 drives the contactor
     std::string skript_stroje;  // the machine's script, when it has one
+    // Changes to the zones' parameters after parametry_zony, before the file is written.
+    std::function<void(regulatory&, int)> uprav_zonu;
 };
 
 class instalace {
@@ -141,7 +144,7 @@ public:
         char vzor[] = "/tmp/stanice_e2e_XXXXXX";
         if (!::mkdtemp(vzor)) throw std::runtime_error("mkdtemp failed");
         adresar_ = vzor;
-        zapis_soubory(v.stroj, v.faze_po_sobe, v.hlavni_karta);
+        zapis_soubory(v.stroj, v.faze_po_sobe, v.hlavni_karta, v.uprav_zonu);
 
         karty_pty_ = std::make_unique<proces>(
             std::vector<std::string>{nastroj("pty_par"), adresar_ + "/com2", adresar_ + "/karty"}, log("pty_karty"));
@@ -340,7 +343,8 @@ private:
         if (!r || r->rfind("pripraveno", 0) != 0) throw std::runtime_error("pty_par did not start");
     }
 
-    void zapis_soubory(bool stroj, bool faze_po_sobe, bool hlavni_karta) {
+    void zapis_soubory(bool stroj, bool faze_po_sobe, bool hlavni_karta,
+                       const std::function<void(regulatory&, int)>& uprav_zonu) {
         posix_soubory soubory;
         test::skriptovane_hlaseni hlaseni;
         model m;
@@ -372,7 +376,10 @@ private:
         }
         if (!zapis_aplikace_do_ini(a, soubory, hlaseni)) throw std::runtime_error("cannot write aplikace.ini");
 
-        for (int z = 1; z <= POCET_ZON; ++z) parametry_zony(m.zona(z), z);
+        for (int z = 1; z <= POCET_ZON; ++z) {
+            parametry_zony(m.zona(z), z);
+            if (uprav_zonu) uprav_zonu(m.zona(z), z);
+        }
         // The writer keeps regulatory.ini itself for the operator; the set goes
         // through a recipe of the same format.
         if (!zapis_regulatoru_do_ini(m, soubory, hlaseni, "e2e.ini")) throw std::runtime_error("cannot write e2e.ini");

@@ -48,6 +48,14 @@ TEST_F(Sledovani, ZmenyZonyDavajiUdalostSeZdrojem) {
          9, D::havarie, "", "0", "1", Z::regulator, 0},
         {"heater check", [](model& m, sledovani_zmen&) { m.zona(56).porucha_telesa = true; },
          56, D::porucha_telesa, "", "0", "1", Z::regulator, 0},
+        {"loop break cuts", [](model& m, sledovani_zmen&) { m.zona(4).smycka_prerusena = true; },
+         4, D::parametr, "smycka_prerusena", "0", "1", Z::regulator, 0},
+        {"substitute power starts", [](model& m, sledovani_zmen&) { m.zona(4).nahradni_vykon_bezi = true; },
+         4, D::parametr, "nahradni_vykon_bezi", "0", "1", Z::regulator, 0},
+        {"service sets a reference zone", [](model& m, sledovani_zmen& s) {
+             s.zdroj_zacina(Z::servis, 0, 2);
+             m.zona(7).REFERENCNI_ZONA = 8;
+         }, 7, D::parametr, "REFERENCNI_ZONA", "0", "8", Z::servis, 2},
         {"machine enables the group", [](model& m, sledovani_zmen&) { m.zona(1).REZIM = AUTOMATICKY; },
          1, D::rezim, "REZIM", "0", "3", Z::stroj, 0},
         {"zone dialog: RUČNĚ", [](model& m, sledovani_zmen& s) {

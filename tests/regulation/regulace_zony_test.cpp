@@ -418,6 +418,39 @@ const VynucenyVykon vynucene_vykony[] = {
          m.zona(2).konstantni_vykon = true;
          m.zona(2).Poz_P = 60;
      }, 40, 60},
+    {"substitute power and a broken loop", [](model& m) {
+         horka(m.zona(1));
+         m.zona(1).T_surova = 2000;
+         m.zona(1).NAHRADNI_VYKON = true;
+         m.zona(1).nahradni_vykon_bezi = true;
+         m.zona(1).nahradni_P = 35;
+         studena(m.zona(2));
+         m.zona(2).smycka_prerusena = true;
+     }, 35, 0},
+    {"substitute power under the main-card hold", [](model& m) {
+         m.aplikace.porucha_hlavni_karty = true;
+         horka(m.zona(1));
+         m.zona(1).T_surova = 2000;
+         m.zona(1).NAHRADNI_VYKON = true;
+         m.zona(1).nahradni_vykon_bezi = true;
+         m.zona(1).nahradni_P = 35;
+     }, 0, 0},
+    {"zone 2 follows zone 1", [](model& m) {
+         studena(m.zona(1));
+         horka(m.zona(2));
+         m.zona(2).REFERENCNI_ZONA = 1;
+     }, 100, 100},
+    {"a follower at its emergency temperature", [](model& m) {
+         studena(m.zona(1));
+         horka(m.zona(2));
+         m.zona(2).T_surova = 305;
+         m.zona(2).REFERENCNI_ZONA = 1;
+     }, 100, 0},
+    {"measuring zone", [](model& m) {
+         studena(m.zona(1));
+         m.zona(1).JEN_MERENI = true;
+         studena(m.zona(2));
+     }, 0, 100},
 };
 
 void PrintTo(const VynucenyVykon& p, std::ostream* os) { *os << p.pripad; }

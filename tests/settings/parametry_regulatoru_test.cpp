@@ -123,8 +123,64 @@ TEST_F(ParametryRegulatoru, ZapisovacPiseKliceZonyVPoradi) {
         "OSC_dif_minus", "Max_P_rampa", "Max_P_provoz", "Poz_P",     "Rampa",        "Proudova_reference",
         "T_vydrz",   "T_standby",   "P_Gain",      "I_Time",      "D_Time",       "OFFSET",
         "ZESILENI",  "TIME_VYDRZE", "PID_max_hodnota", "Bezpecnostni_cas_ALL", "Havarijni_eplota", "REZIM",
-        "P_zap",     "I_zap",       "D_zap",       "AUTOLADENI",  "Vykon_telesa"};
+        "P_zap",     "I_zap",       "D_zap",       "AUTOLADENI",  "Vykon_telesa", "T_smycka",
+        "NAHRADNI_VYKON", "REFERENCNI_ZONA", "JEN_MERENI"};
     EXPECT_EQ(klice, ocekavane);
+}
+
+// The protections: a file that lacks them leaves them off, a file that has them
+// gives them back as written.
+TEST_F(ParametryRegulatoru, OchranyTamIZpet) {
+    soubor("stary.ini", "[REGULATOR_1]\nSP_ruc=200\n");
+    for (regulatory& z : m.zony) {
+        z.T_smycka = 99;
+        z.NAHRADNI_VYKON = true;
+        z.REFERENCNI_ZONA = 5;
+        z.JEN_MERENI = true;
+    }
+    ASSERT_TRUE(cteni_regulatoru_z_ini(m, soubory, "stary.ini"));
+    for (int z : {1, 56}) {
+        EXPECT_EQ(m.zona(z).T_smycka, 0) << z;
+        EXPECT_FALSE(m.zona(z).NAHRADNI_VYKON) << z;
+        EXPECT_EQ(m.zona(z).REFERENCNI_ZONA, 0) << z;
+        EXPECT_FALSE(m.zona(z).JEN_MERENI) << z;
+    }
+
+    m.zona(3).T_smycka = 240;
+    m.zona(3).NAHRADNI_VYKON = true;
+    m.zona(4).REFERENCNI_ZONA = 3;
+    m.zona(5).JEN_MERENI = true;
+    ASSERT_TRUE(zapis_regulatoru_do_ini(m, soubory, hlaseni, "novy.ini"));
+    model znovu;
+    znovu.aplikace.adresar = "/stanice";
+    ASSERT_TRUE(cteni_regulatoru_z_ini(znovu, soubory, "novy.ini"));
+    EXPECT_EQ(znovu.zona(3).T_smycka, 240);
+    EXPECT_TRUE(znovu.zona(3).NAHRADNI_VYKON);
+    EXPECT_EQ(znovu.zona(4).REFERENCNI_ZONA, 3);
+    EXPECT_TRUE(znovu.zona(5).JEN_MERENI);
+    EXPECT_FALSE(znovu.zona(4).NAHRADNI_VYKON);
+}
+
+// A loaded reference that would chain or loop followers, or point at the zone
+// itself, a measuring zone or no zone, is refused with a message and becomes 0.
+TEST_F(ParametryRegulatoru, OdmitnuteReferencniZony) {
+    soubor("reference.ini",
+           "[REGULATOR_1]\nREFERENCNI_ZONA=2\n"   // 2 follows another: refused
+           "[REGULATOR_2]\nREFERENCNI_ZONA=3\n"   // followed by 1: refused
+           "[REGULATOR_4]\nREFERENCNI_ZONA=4\n"   // itself
+           "[REGULATOR_5]\nREFERENCNI_ZONA=57\n"  // no such zone
+           "[REGULATOR_6]\nREFERENCNI_ZONA=7\n"   // measuring zone
+           "[REGULATOR_7]\nJEN_MERENI=1\n"
+           "[REGULATOR_8]\nREFERENCNI_ZONA=9\n"   // kept
+           "[REGULATOR_10]\nREFERENCNI_ZONA=9\n"  // kept: two may follow one
+           "[REGULATOR_11]\nREFERENCNI_ZONA=12\n[REGULATOR_12]\nREFERENCNI_ZONA=11\n");  // a loop
+    ASSERT_TRUE(cteni_regulatoru_z_ini(m, soubory, hlaseni, "reference.ini"));
+    for (int z : {1, 2, 4, 5, 6, 11, 12}) EXPECT_EQ(m.zona(z).REFERENCNI_ZONA, 0) << "zone " << z;
+    EXPECT_EQ(m.zona(8).REFERENCNI_ZONA, 9);
+    EXPECT_EQ(m.zona(10).REFERENCNI_ZONA, 9);
+    ASSERT_EQ(hlaseni.zaznamy.size(), 7u);
+    EXPECT_EQ(hlaseni.zaznamy[0].druh, "chyba");
+    EXPECT_NE(hlaseni.zaznamy[0].text.find("Regulátor č. 1 nemůže řídit podle zóny č. 2"), std::string::npos);
 }
 
 TEST_F(ParametryRegulatoru, VychoziSadaSeNeprepise) {

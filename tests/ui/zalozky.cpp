@@ -194,6 +194,14 @@ private slots:
         QTest::newRow("main card address 247") << "Label_hlavni_adresa" << "2 4 7 OK" << 247.0 << "";
         QTest::newRow("main card address 248 refused") << "Label_hlavni_adresa" << "2 4 8 OK" << 0.0
                                                        << "Zadaná hodnota je mimo povolený rozsah  0  až  247";
+        QTest::newRow("T_smycka 240") << "Label_smycka" << "2 4 0 OK" << 240.0 << "";
+        QTest::newRow("T_smycka 3601 refused") << "Label_smycka" << "3 6 0 1 OK" << 0.0
+                                               << "Zadaná hodnota je mimo povolený rozsah  0  až  3600";
+        QTest::newRow("reference zone 2") << "Label_reference" << "2 OK" << 2.0 << "";
+        QTest::newRow("reference to itself refused")
+            << "Label_reference" << "1 OK" << 0.0
+            << "Regulátor č. 1 nemůže řídit podle zóny č. 1: ta sama řídí podle jiné zóny, jen měří, nebo je to tatáž "
+               "zóna. Referenční zóna je zrušena.";
         QTest::newRow("calibration offset negative refused")
             << "Label93" << "- 1 OK" << 0.0 << "Zadaná hodnota je mimo povolený rozsah  0  až  1000";
     }
@@ -210,6 +218,8 @@ private slots:
             {"Label51", [this] { return double(a().adresa_modulu[1]); }},
             {"Label93", [this] { return a().kalibrace_I[1].Offset.load(); }},
             {"Label_hlavni_adresa", [this] { return double(a().karty_adresa_hlavni); }},
+            {"Label_smycka", [this] { return double(m().zona(1).T_smycka); }},
+            {"Label_reference", [this] { return double(m().zona(1).REFERENCNI_ZONA); }},
         };
         zadej(prvek(pole.toLatin1().constData()), klavesy);
         QCOMPARE(cile.at(pole)(), hodnota);

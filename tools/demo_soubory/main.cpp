@@ -16,6 +16,7 @@
 #include <string>
 
 #include "model/model.h"
+#include "regulation/ochrany_zony.h"
 #include "platform/hlaseni.h"
 #include "platform/ini_soubor.h"
 #include "platform/soubory.h"
@@ -71,6 +72,7 @@ void parametry_zony(regulatory& r, int z, bool rychly) {
     r.D_zap = false;
     r.D_Time = 0;
     r.AUTOLADENI = true;
+    r.T_smycka = T_SMYCKA_VYCHOZI;
     r.REZIM = RUCNE;  // "Zapnout podle programu" switches every zone to manual
     if (rychly) {
         r.SP_sus = 180;

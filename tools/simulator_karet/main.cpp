@@ -154,6 +154,14 @@ private:
             porucha([](poruchy_zony& q) { q.prerusen = true; });
         } else if (p == "prepoluj") {
             porucha([](poruchy_zony& q) { q.prepolovan = true; });
+        } else if (p == "vytazen") {
+            porucha([](poruchy_zony& q) { q.mimo_otvor = true; });
+        } else if (p == "krizem") {
+            int z2 = 0;
+            if (w.size() != 3 || !zona(w[1], z) || !zona(w[2], z2) || z == z2) return chyba("krizem ZONE ZONE");
+            zavod_.poruchy(z).krizem = z2;
+            zavod_.poruchy(z2).krizem = z;
+            vypis("ok");
         } else if (p == "teleso_vadne") {
             porucha([](poruchy_zony& q) { q.teleso_vadne = true; });
         } else if (p == "teleso_sepnute") {
@@ -247,6 +255,8 @@ private:
                                 " I_telesa=" + cislo(zavod_.proud_telesa(i), 3);
                 if (q.prerusen) s += " prerusen";
                 if (q.prepolovan) s += " prepolovan";
+                if (q.mimo_otvor) s += " vytazen";
+                if (q.krizem) s += " krizem=" + cislo(q.krizem);
                 if (q.teleso_vadne) s += " teleso_vadne";
                 if (q.teleso_sepnute) s += " teleso_sepnute";
                 if (q.odchylka_vykonu != 0) s += " vykon" + std::string(q.odchylka_vykonu > 0 ? "+" : "") +

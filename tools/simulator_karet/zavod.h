@@ -113,6 +113,8 @@ inline parametry_zony parametry_profilu(profil p, int zona) {
 struct poruchy_zony {
     bool prerusen = false;        // thermocouple open: the card reads full scale
     bool prepolovan = false;      // thermocouple connected the wrong way round
+    bool mimo_otvor = false;      // thermocouple out of its bore: feels the ambient air
+    int krizem = 0;               // crossed wiring: the zone whose heater heats this zone (0: its own)
     bool teleso_vadne = false;    // heater open: no power whatever the card switches
     bool teleso_sepnute = false;  // output stuck on: full power whatever the pattern
     double odchylka_vykonu = 0;   // heater weaker (< 0) or stronger (> 0) than rated, share
@@ -216,17 +218,22 @@ public:
             zona_& s = zony_[i];
             // The fast and the usual plant count the heat at the nominal voltage (the
             // supply's few volts show in the measurements, not in their tuning); the
-            // nozzle plant feels them, as a real heater does.
-            const double Uz = s.par.podle_napeti ? U[static_cast<std::size_t>(s.faze - 1)] : SIT_V;
-            const double P = s.zapnuto_ted ? Uz * Uz * vodivost(s) : 0.0;
+            // nozzle plant feels them, as a real heater does. Crossed wiring: the
+            // heater switched for another zone heats this one.
+            const zona_& zdroj = s.poruchy.krizem ? zony_[s.poruchy.krizem - 1] : s;
+            const double Uz = zdroj.par.podle_napeti ? U[static_cast<std::size_t>(zdroj.faze - 1)] : SIT_V;
+            const double P = zdroj.zapnuto_ted ? Uz * Uz * vodivost(zdroj) : 0.0;
             s.T += PULVLNA_S * (P - s.par.ztraty_W_K() * (s.T - okoli_)) / s.par.kapacita_J_K();
             if (n % 10 == 0) s.zaznamenej();
+            // A thermocouple out of its bore feels the air around the tool.
             if (s.par.telo_s > 0) {
                 s.T_telo += (s.zpozdena() - s.T_telo) * PULVLNA_S / s.par.telo_s;
                 if (vstrik) s.T_telo += cyklus_.ohrev_K_s * PULVLNA_S;
-                s.T_cidla += (s.T_telo - s.T_cidla) * PULVLNA_S / s.par.cidlo_s;
+                const double citi = s.poruchy.mimo_otvor ? okoli_ : s.T_telo;
+                s.T_cidla += (citi - s.T_cidla) * PULVLNA_S / s.par.cidlo_s;
             } else {
-                s.T_cidla += (s.zpozdena() - s.T_cidla) * PULVLNA_S / s.par.cidlo_s;
+                const double citi = s.poruchy.mimo_otvor ? okoli_ : s.zpozdena();
+                s.T_cidla += (citi - s.T_cidla) * PULVLNA_S / s.par.cidlo_s;
             }
         }
         const std::size_t misto = n % PULVLN_ZA_SEKUNDU;

@@ -38,6 +38,7 @@
 #include "platform/seriovy_port_posix.h"
 #include "platform/soubory.h"
 #include "platform/verze.h"
+#include "regulation/test_zapojeni.h"
 #include "settings/hesla.h"
 #include "settings/receptury.h"
 #include "tools/spolecne/kanal_prikazu.h"
@@ -232,6 +233,16 @@ public:
             vysledky_testu_.clear();
             test_teles(m, hlaseni_);
             vystup("ok");
+        } else if (p == "test" && w.size() == 2 && w[1] == "zapojeni") {
+            const obsluha o(r_, zdroj_zmeny::servis, 0);
+            vysledky_testu_.clear();
+            spust_test_zapojeni(m);
+            for (regulatory& zona : m.zony) zona.zapnuto_obsluhou = true;
+            vystup("ok");
+        } else if (p == "zrusit" && w.size() == 2 && w[1] == "zapojeni") {
+            const obsluha o(r_, zdroj_zmeny::servis, 0);
+            zrus_test_zapojeni(m);
+            vystup("ok");
         } else if (p == "vysledky" && w.size() == 1) {
             for (const std::string& r : vysledky_testu_) vystup("vysledek " + v_uvozovkach(r));
             vystup("ok");
@@ -249,6 +260,12 @@ public:
             vystup("ok");
         } else if (p == "odpoved" && w.size() == 2 && (w[1] == "ano" || w[1] == "ne")) {
             hlaseni_.odpovedi.push_back(w[1] == "ano");
+            vystup("ok");
+        } else if (p == "stabilita" && w.size() == 2) {
+            // The stable run substitute power needs, shortened for a test.
+            auto s = cele(w[1]);
+            if (!s || *s < 1 || *s > DOBA_STABILITY_S) return chyba("stabilita SECONDS (1..300)");
+            m.aplikace.doba_stability_s = *s;
             vystup("ok");
         } else if (p == "restart" && w.size() == 1) {
             // The notebook's communication restart: both links closed and opened again,

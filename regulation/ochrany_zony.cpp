@@ -1,0 +1,137 @@
+#include "regulation/ochrany_zony.h"
+
+#include <algorithm>
+
+#include "model/referencni_zona.h"
+#include "regulation/kontrola_telesa.h"
+#include "regulation/pid.h"
+
+namespace stanice {
+
+namespace {
+
+// The zone runs under its PID in RUČNĚ or AUTOMATICKY (not at constant power).
+bool pod_pid(const regulatory& zona) {
+    return (zona.REZIM == RUCNE && !zona.konstantni_vykon) || zona.REZIM == AUTOMATICKY;
+}
+
+bool nahradni_dovolen(const regulatory& zona) {
+    return zona.NAHRADNI_VYKON && pod_pid(zona) && !zona.JEN_MERENI && zona.REFERENCNI_ZONA == 0 &&
+           !zona.smycka_prerusena;
+}
+
+int32_t doba_stability(const TAplikace& a) { return std::clamp(a.doba_stability_s, 1, DOBA_STABILITY_S); }
+
+// Mean of the powers of the last `doba` stable seconds, whole percent.
+int32_t prumer_stabilniho_vykonu(const regulatory& zona, int32_t doba) {
+    int64_t suma = 0;
+    for (int32_t i = 0; i < doba; ++i) {
+        const int32_t k = ((zona.stabilni_s - 1 - i) % DOBA_STABILITY_S + DOBA_STABILITY_S) % DOBA_STABILITY_S;
+        suma += zona.vykony_stabilni[static_cast<size_t>(k)];
+    }
+    return omez_procenta(static_cast<int32_t>((suma + doba / 2) / doba));
+}
+
+void ukonci_nahradni_vykon(regulatory& zona) {
+    zona.nahradni_vykon_bezi = false;
+    zona.cidlo_opet_platne_s = 0;
+}
+
+// The power limit in force for the step's power.
+double limit_v_platnosti(const regulatory& zona) {
+    const double faze = (zona.faze_rampa || zona.faze_vydrz) ? zona.Max_P_rampa : zona.Max_P_aktualni;
+    // The relay's step is its limit; its drying start-up runs under the phase's.
+    return zona.REZIM == AUTOLADENI_REZIM ? std::min(faze, zona.rele_zap) : faze;
+}
+
+}  // namespace
+
+void nahradni_vykon_pred_krokem(regulatory& zona, const TAplikace& a) {
+    const int32_t stav = zona.stav_cidla;
+    if (zona.nahradni_vykon_bezi) {
+        if (!nahradni_dovolen(zona)) {
+            ukonci_nahradni_vykon(zona);
+        } else if (stav == CIDLO_PLATNE) {
+            if (++zona.cidlo_opet_platne_s >= NAHRADNI_NAVRAT_S) ukonci_nahradni_vykon(zona);
+        } else {
+            zona.cidlo_opet_platne_s = 0;
+        }
+        return;
+    }
+    // A silent card or a restarting link (state 5) says nothing about the
+    // thermocouple: only a reading of a broken one starts the substitute power.
+    if (stav != CIDLO_PREPOLOVANE && stav != CIDLO_PRERUSENE) return;
+    const int32_t doba = doba_stability(a);
+    if (nahradni_dovolen(zona) && zona.stabilni_s >= doba) {
+        zona.nahradni_P = prumer_stabilniho_vykonu(zona, doba);
+        zona.nahradni_vykon_bezi = true;
+        zona.cidlo_opet_platne_s = 0;
+    }
+    zona.stabilni_s = 0;
+}
+
+std::optional<int32_t> vykon_ochran(const model& m, int cislo) {
+    const regulatory& zona = m.zona(cislo);
+    if (zona.JEN_MERENI) return 0;
+    if (zona.smycka_prerusena) return 0;
+    if (zona.nahradni_vykon_bezi) return zona.nahradni_P;
+    const int32_t ref = zona.REFERENCNI_ZONA;
+    if (ref != 0 && pod_pid(zona) && platna_reference(m, cislo, ref)) return omez_procenta(m.zona(ref).P_vystup.load());
+    return std::nullopt;
+}
+
+bool ochrany_po_kroku(regulatory& zona, TAplikace& a, int32_t vykon, std::optional<int32_t> ochrana,
+                      bool drzeno_stanici) {
+    if (ochrana) {
+        // The integral tracks the forced power less the shares the PID has just
+        // computed: the PID takes over from that power without a step.
+        const double M = zona.PID_max_hodnota > 0 ? zona.PID_max_hodnota : PID_MAX_VYCHOZI;
+        const double podily = zona.stav_cidla == CIDLO_PLATNE ? zona.PID_P + zona.PID_D : 0.0;
+        if (zona.I_zap) zona.I_suma = std::clamp(*ochrana / 100.0 * M - podily, 0.0, M);
+        zastav_kontrolu_telesa(zona);
+    }
+    if (ochrana || drzeno_stanici) {
+        zona.stabilni_s = 0;
+        zona.cas_smycky = 0;
+        return false;
+    }
+
+    const bool platne = zona.stav_cidla == CIDLO_PLATNE;
+    if (platne && pod_pid(zona) && zona.stav_alarmu == ALARM_V_PASMU) {
+        zona.vykony_stabilni[static_cast<size_t>(zona.stabilni_s % DOBA_STABILITY_S)] =
+            static_cast<uint8_t>(omez_procenta(vykon));
+        ++zona.stabilni_s;
+        // Stays a multiple of the ring's length away, so the index keeps its place.
+        if (zona.stabilni_s >= 2 * DOBA_STABILITY_S) zona.stabilni_s -= DOBA_STABILITY_S;
+    } else {
+        zona.stabilni_s = 0;
+    }
+
+    const bool uzavrena = platne && (pod_pid(zona) || zona.REZIM == AUTOLADENI_REZIM);
+    const double limit = limit_v_platnosti(zona);
+    const double T = zona.T_skutecna;
+    const bool hlida = zona.T_smycka > 0 && uzavrena && !zona.faze_vydrz && limit > 0 && vykon >= limit &&
+                       T < zona.SP_cilova - zona.AL_dif_minus;
+    if (!hlida) {
+        zona.cas_smycky = 0;
+        return false;
+    }
+    if (zona.cas_smycky == 0 || T - zona.T_smycky >= SMYCKA_NARUST_K) {
+        zona.T_smycky = T;
+        zona.cas_smycky = 0;
+    }
+    zona.cas_smycky += a.Ts;
+    if (zona.cas_smycky < zona.T_smycka) return false;
+    zona.smycka_prerusena = true;
+    zona.cas_smycky = 0;
+    zona.I_suma = 0;
+    return true;
+}
+
+void rezim_zmenen_obsluhou(regulatory& zona) {
+    zona.smycka_prerusena = false;
+    zona.cas_smycky = 0;
+    ukonci_nahradni_vykon(zona);
+}
+
+}  // namespace stanice
