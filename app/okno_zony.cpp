@@ -30,14 +30,12 @@ tlacitka_rezimu stav_tlacitek(const TAplikace& a, const regulatory& r, int zona)
             break;
         case TEST_TELES:
             // Either way out of the test stays open, as out of an experiment.
-            t = {"Režim regulátoru = TEST TĚLES", true, true, true};
+            t = {a.test_zapojeni ? "Režim regulátoru = TEST ZAPOJENÍ" : "Režim regulátoru = TEST TĚLES", true, true,
+                 true};
             break;
         case AUTOLADENI_REZIM:
             // Either way out of the experiment stays open.
             t = {"Režim regulátoru = AUTOLADĚNÍ", true, true, true};
-            break;
-        case TEST_TELES:
-            t.text = a.test_zapojeni ? "Režim regulátoru = TEST ZAPOJENÍ" : "Režim regulátoru = TEST TĚLES";
             break;
         default:
             break;

@@ -40,8 +40,9 @@ void ukonci_nahradni_vykon(regulatory& zona) {
 // The power limit in force for the step's power.
 double limit_v_platnosti(const regulatory& zona) {
     const double faze = (zona.faze_rampa || zona.faze_vydrz) ? zona.Max_P_rampa : zona.Max_P_aktualni;
-    // The relay's step is its limit; its drying start-up runs under the phase's.
-    return zona.REZIM == AUTOLADENI_REZIM ? std::min(faze, zona.rele_zap) : faze;
+    // The relay's step is its limit once the relay runs; its drying start-up and
+    // the observation before it run under the PID and the phase's limit.
+    return zona.REZIM == AUTOLADENI_REZIM && zona.autoladeni_bezi ? std::min(faze, zona.rele_zap) : faze;
 }
 
 }  // namespace
