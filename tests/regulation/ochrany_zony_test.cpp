@@ -21,19 +21,7 @@ struct Ochrany : test::ZonaPodTestem {
     regulatory& nova_zona1() {
         regulatory& z = zona(1);
         z = regulatory{};
-        z.ZESILENI = 1;
-        z.Havarijni_eplota = 300;
-        z.Bezpecnostni_cas_ALL = 1;
-        z.AL_dif_plus = 5;
-        z.AL_dif_minus = 5;
-        z.PID_max_hodnota = 100;
-        z.P_zap = true;
-        z.P_Gain = 2;
-        z.Max_P_rampa = 30;
-        z.Max_P_provoz = 100;
-        z.Max_P_aktualni = 100;
-        z.T_surova = 20;
-        reset_regulatoru(z);
+        priprav_zonu(z);
         return z;
     }
 };

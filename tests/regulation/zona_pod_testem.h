@@ -21,22 +21,26 @@ struct ZonaPodTestem : ::testing::Test {
     ZonaPodTestem() {
         a.Ts = 1.0;
         a.interval_kontroly_teles = 3;
-        for (regulatory& z : m.zony) {
-            z.ZESILENI = 1;
-            z.Havarijni_eplota = 300;
-            z.Bezpecnostni_cas_ALL = 1;
-            z.AL_dif_plus = 5;
-            z.AL_dif_minus = 5;
-            z.PID_max_hodnota = 100;
-            z.P_zap = true;
-            z.P_Gain = 2;
-            z.Max_P_rampa = 30;
-            z.Max_P_provoz = 100;
-            z.Max_P_aktualni = 100;
-            z.T_surova = 20;
-            reset_regulatoru(z);
-        }
+        for (regulatory& z : m.zony) priprav_zonu(z);
         oznac_karty_ctene(m, ted);
+    }
+
+    // The zone every test starts from: a P controller at 20 degrees, 300 degrees
+    // emergency temperature with a one-minute safety time.
+    static void priprav_zonu(regulatory& z) {
+        z.ZESILENI = 1;
+        z.Havarijni_eplota = 300;
+        z.Bezpecnostni_cas_ALL = 1;
+        z.AL_dif_plus = 5;
+        z.AL_dif_minus = 5;
+        z.PID_max_hodnota = 100;
+        z.P_zap = true;
+        z.P_Gain = 2;
+        z.Max_P_rampa = 30;
+        z.Max_P_provoz = 100;
+        z.Max_P_aktualni = 100;
+        z.T_surova = 20;
+        reset_regulatoru(z);
     }
 
     regulatory& zona(int cislo = 1) { return m.zona(cislo); }
