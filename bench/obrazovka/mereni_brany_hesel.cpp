@@ -18,15 +18,15 @@
 #include <fstream>
 #include <vector>
 
+#include "porty.h"
 #include "platform/hodiny.h"
 #include "platform/soubory.h"
 #include "settings/hesla.h"
-#include "ui/dialog_hesla.h"
-#include "ui/dialogy.h"
-#include "ui/hlavni_okno.h"
-#include "ui/klavesnice.h"
-#include "ui/porty.h"
-#include "ui/zalozky.h"
+#include "ui/dialog_zony/dialog_hesla.h"
+#include "ui/hlavni_okno/dialogy.h"
+#include "ui/hlavni_okno/hlavni_okno.h"
+#include "ui/prvky/klavesnice.h"
+#include "ui/zalozky/zalozky.h"
 
 namespace {
 

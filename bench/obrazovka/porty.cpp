@@ -1,4 +1,4 @@
-#include "ui/porty.h"
+#include "porty.h"
 
 namespace stanice {
 

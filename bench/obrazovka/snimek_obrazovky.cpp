@@ -31,17 +31,18 @@
 #include <map>
 #include <optional>
 
+#include "porty.h"
 #include "app/zobrazeni.h"
 #include "platform/hodiny.h"
 #include "platform/seriovy_port_posix.h"
 #include "platform/soubory.h"
 #include "regulation/kontrola_cidla.h"
 #include "regulation/test_telesa.h"
-#include "ui/hlavni_okno.h"
-#include "ui/klavesnice.h"
-#include "ui/okno_historie.h"
-#include "ui/porty.h"
-#include "ui/zalozky.h"
+#include "ui/historie/okno_historie.h"
+#include "ui/hlavni_okno/dialogy.h"
+#include "ui/hlavni_okno/hlavni_okno.h"
+#include "ui/prvky/klavesnice.h"
+#include "ui/zalozky/zalozky.h"
 
 namespace {
 

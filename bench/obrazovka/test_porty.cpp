@@ -2,7 +2,7 @@
 #include <QtTest>
 
 #include "spolecne/nahradni.h"
-#include "ui/porty.h"
+#include "porty.h"
 
 using namespace stanice;
 
@@ -19,4 +19,4 @@ private slots:
 };
 
 QTEST_MAIN(test_porty)
-#include "porty.moc"
+#include "test_porty.moc"

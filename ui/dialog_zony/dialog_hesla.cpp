@@ -1,12 +1,12 @@
-#include "ui/dialog_hesla.h"
+#include "ui/dialog_zony/dialog_hesla.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "ui/dotykove_pole.h"
-#include "ui/klavesnice.h"
-#include "ui/rozvrh.h"
+#include "ui/prvky/dotykove_pole.h"
+#include "ui/prvky/klavesnice.h"
+#include "ui/prvky/rozvrh.h"
 
 namespace stanice {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/brana_hesel.h"
-#include "ui/na_pozadi.h"
+#include "ui/prvky/na_pozadi.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,4 +1,4 @@
-#include "ui/regulatorky.h"
+#include "ui/dialog_zony/regulatorky.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -10,10 +10,10 @@
 #include "app/okno_zony.h"
 #include "model/meze_parametru.h"
 #include "settings/parametry_regulatoru.h"
-#include "ui/klikaci_pole.h"
-#include "ui/klavesnice.h"
-#include "ui/led_displej.h"
-#include "ui/rozvrh.h"
+#include "ui/prvky/klavesnice.h"
+#include "ui/prvky/klikaci_pole.h"
+#include "ui/prvky/led_displej.h"
+#include "ui/prvky/rozvrh.h"
 
 namespace stanice {
 

@@ -1,4 +1,4 @@
-#include "ui/zmena_hesla.h"
+#include "ui/dialog_zony/zmena_hesla.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -7,9 +7,9 @@
 
 #include "settings/hesla.h"
 #include "settings/soubory_nastaveni.h"
-#include "ui/dotykove_pole.h"
-#include "ui/klavesnice.h"
-#include "ui/rozvrh.h"
+#include "ui/prvky/dotykove_pole.h"
+#include "ui/prvky/klavesnice.h"
+#include "ui/prvky/rozvrh.h"
 
 namespace stanice {
 

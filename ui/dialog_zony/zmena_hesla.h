@@ -11,7 +11,7 @@
 #include "model/aplikace.h"
 #include "platform/hlaseni.h"
 #include "platform/soubory.h"
-#include "ui/na_pozadi.h"
+#include "ui/prvky/na_pozadi.h"
 
 class QLabel;
 class QLineEdit;

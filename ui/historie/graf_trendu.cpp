@@ -1,4 +1,4 @@
-#include "ui/graf_trendu.h"
+#include "ui/historie/graf_trendu.h"
 
 #include <QDateTime>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "ui/okno_historie.h"
+#include "ui/historie/okno_historie.h"
 
 #include <QComboBox>
 #include <QDateTime>

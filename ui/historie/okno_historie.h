@@ -12,7 +12,7 @@
 
 #include "historie/nastaveni_historie.h"
 #include "historie/zaznamy.h"
-#include "ui/graf_trendu.h"
+#include "ui/historie/graf_trendu.h"
 
 class QComboBox;
 class QLabel;

@@ -1,14 +1,22 @@
-#include "ui/dialogy.h"
+#include "ui/hlavni_okno/dialogy.h"
 
 #include <QPushButton>
 
-#include "ui/dialog_hesla.h"
-#include "ui/hlavni_okno.h"
-#include "ui/okno_historie.h"
-#include "ui/regulatorky.h"
-#include "ui/zalozky.h"
+#include "ui/dialog_zony/dialog_hesla.h"
+#include "ui/dialog_zony/regulatorky.h"
+#include "ui/historie/okno_historie.h"
+#include "ui/hlavni_okno/hlavni_okno.h"
+#include "ui/zalozky/zalozky.h"
 
 namespace stanice {
+
+TPagesDlg* otevri_zalozky(TForm1& okno, const viditelne_zalozky& stranky) {
+    auto* zalozky = new TPagesDlg({okno.r(), okno.soubory(), okno.hlaseni(), okno, *okno.klavesnice, okno, okno.porty()}, stranky,
+                                  okno.meritko(), &okno);
+    okno.PagesDlg = zalozky;
+    zalozky->show();
+    return zalozky;
+}
 
 void pripoj_dialogy(TForm1& okno) {
     auto brana = [&okno](QPushButton& zadatel) -> povoleni_hesla {

@@ -1,8 +1,16 @@
 #pragma once
-// Plugs the password gate and the zone dialog into the main window's seams.
+// Plugs the password gate, the zone dialog and the service notebook into the main
+// window's seams.
+#include "ui/zalozky/zalozky.h"
+
 namespace stanice {
 
 class TForm1;
+
+// Opens a fresh notebook of the pages in `stranky` above the main window, without
+// blocking it, and makes it the window's PagesDlg. The password gate calls this
+// each time it accepts a service password.
+TPagesDlg* otevri_zalozky(TForm1& okno, const viditelne_zalozky& stranky);
 
 // "SERVIS" and "Aktuální I[A]" open the password gate; what the password grants
 // opens: a service notebook of the granted pages (otevri_zalozky), or the current

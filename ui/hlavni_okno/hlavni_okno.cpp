@@ -1,4 +1,4 @@
-#include "ui/hlavni_okno.h"
+#include "ui/hlavni_okno/hlavni_okno.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -11,9 +11,9 @@
 #include "app/obsluha.h"
 #include "app/zobrazeni.h"
 #include "platform/verze.h"
-#include "ui/okno_historie.h"
-#include "ui/kontrolky.h"
-#include "ui/zalozky.h"
+#include "ui/historie/okno_historie.h"
+#include "ui/prvky/kontrolky.h"
+#include "ui/zalozky/zalozky.h"
 
 namespace stanice {
 

@@ -16,8 +16,8 @@
 #include "app/obrazovka.h"
 #include "app/rizeni.h"
 #include "platform/pole.h"
-#include "ui/led_displej.h"
-#include "ui/rozvrh.h"
+#include "ui/prvky/led_displej.h"
+#include "ui/prvky/rozvrh.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -30,9 +30,6 @@ class TKlavesnice;
 class TKontrolky;
 class TPagesDlg;
 
-// Designed for this client area; a bigger panel scales everything up.
-inline constexpr int NAVRH_SIRKA = 1042;
-inline constexpr int NAVRH_VYSKA = 786;
 inline constexpr int PERIODA_CYKLU_MS = 1000;
 
 // Scale of the design on a client area: never below 1, so that every touch target

@@ -1,4 +1,4 @@
-#include "ui/ukonceni_signalem.h"
+#include "ui/hlavni_okno/ukonceni_signalem.h"
 
 #include <QApplication>
 #include <QDialog>

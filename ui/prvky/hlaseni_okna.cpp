@@ -1,4 +1,4 @@
-#include "ui/hlaseni_okna.h"
+#include "ui/prvky/hlaseni_okna.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "ui/klavesnice.h"
+#include "ui/prvky/klavesnice.h"
 
 #include <QFrame>
 #include <QGridLayout>

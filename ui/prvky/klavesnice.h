@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/hlaseni.h"
-#include "ui/klavesnice_logika.h"
+#include "ui/prvky/klavesnice_logika.h"
 
 class QLabel;
 class QListWidget;

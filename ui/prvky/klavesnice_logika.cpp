@@ -1,4 +1,4 @@
-#include "ui/klavesnice_logika.h"
+#include "ui/prvky/klavesnice_logika.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "ui/klikaci_pole.h"
+#include "ui/prvky/klikaci_pole.h"
 
 #include <QMouseEvent>
 

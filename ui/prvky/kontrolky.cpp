@@ -1,4 +1,4 @@
-#include "ui/kontrolky.h"
+#include "ui/prvky/kontrolky.h"
 
 #include <QPainter>
 

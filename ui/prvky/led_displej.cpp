@@ -1,4 +1,4 @@
-#include "ui/led_displej.h"
+#include "ui/prvky/led_displej.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,7 +8,7 @@
 #include <map>
 #include <tuple>
 
-#include "ui/pismo_5x7.h"
+#include "ui/prvky/pismo_5x7.h"
 
 namespace stanice {
 

@@ -1,4 +1,4 @@
-#include "ui/pismo_5x7.h"
+#include "ui/prvky/pismo_5x7.h"
 
 #include <algorithm>
 

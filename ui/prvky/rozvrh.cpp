@@ -1,4 +1,4 @@
-#include "ui/rozvrh.h"
+#include "ui/prvky/rozvrh.h"
 
 #include <QWidget>
 #include <algorithm>

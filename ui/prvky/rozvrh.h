@@ -9,6 +9,11 @@ class QWidget;
 
 namespace stanice {
 
+// The main window is designed for this client area; a bigger panel scales
+// everything up.
+inline constexpr int NAVRH_SIRKA = 1042;
+inline constexpr int NAVRH_VYSKA = 786;
+
 class rozvrh {
 public:
     // Puts `w` at its design rectangle (in its parent's design coordinates) with a

@@ -1,4 +1,4 @@
-#include "ui/sipky.h"
+#include "ui/prvky/sipky.h"
 
 #include <QPushButton>
 #include <algorithm>

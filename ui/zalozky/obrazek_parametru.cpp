@@ -1,4 +1,4 @@
-#include "ui/obrazek_parametru.h"
+#include "ui/zalozky/obrazek_parametru.h"
 
 #include <QPainter>
 #include <QPainterPath>

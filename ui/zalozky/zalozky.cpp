@@ -1,4 +1,4 @@
-#include "ui/zalozky.h"
+#include "ui/zalozky/zalozky.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -20,12 +20,11 @@
 #include "platform/cisla.h"
 #include "settings/aplikace_ini.h"
 #include "settings/parametry_regulatoru.h"
-#include "ui/hlavni_okno.h"
-#include "ui/klavesnice.h"
-#include "ui/klikaci_pole.h"
-#include "ui/obrazek_parametru.h"
-#include "ui/sipky.h"
-#include "ui/zmena_hesla.h"
+#include "ui/dialog_zony/zmena_hesla.h"
+#include "ui/prvky/klavesnice.h"
+#include "ui/prvky/klikaci_pole.h"
+#include "ui/prvky/sipky.h"
+#include "ui/zalozky/obrazek_parametru.h"
 
 namespace stanice {
 
@@ -571,14 +570,6 @@ void TPagesDlg::changeEvent(QEvent* udalost) {
         UpDown1_->nastav_meze(1, POCET_ZON);
         rychle_zap_vyp(p_.r.m.aplikace.DALKOVE);
     }
-}
-
-TPagesDlg* otevri_zalozky(TForm1& okno, const viditelne_zalozky& stranky) {
-    auto* zalozky = new TPagesDlg({okno.r(), okno.soubory(), okno.hlaseni(), okno, *okno.klavesnice, okno, okno.porty()}, stranky,
-                                  okno.meritko(), &okno);
-    okno.PagesDlg = zalozky;
-    zalozky->show();
-    return zalozky;
 }
 
 }  // namespace stanice

@@ -13,8 +13,8 @@
 
 #include "app/brana_hesel.h"
 #include "platform/pole.h"
-#include "ui/klavesnice_logika.h"
-#include "ui/rozvrh.h"
+#include "ui/prvky/klavesnice_logika.h"
+#include "ui/prvky/rozvrh.h"
 
 class QAbstractButton;
 class QGroupBox;
@@ -29,7 +29,6 @@ class QTabWidget;
 
 namespace stanice {
 
-class TForm1;
 class TKlavesnice;
 class TUpDown;
 class klikaci_pole;
@@ -214,10 +213,5 @@ private:
     QPushButton* Button11_ = nullptr;  // "Restart komunikace"
     std::thread hledani_;
 };
-
-// Opens a fresh notebook of the pages in `stranky` above the main window, without
-// blocking it, and makes it the window's PagesDlg. The password gate calls this
-// each time it accepts a service password.
-TPagesDlg* otevri_zalozky(TForm1& okno, const viditelne_zalozky& stranky);
 
 }  // namespace stanice

@@ -14,9 +14,9 @@
 #include "platform/verze.h"
 #include "settings/aplikace_ini.h"
 #include "settings/receptury.h"
-#include "ui/hlavni_okno.h"
-#include "ui/klavesnice.h"
-#include "ui/zalozky.h"
+#include "ui/prvky/klavesnice.h"
+#include "ui/prvky/rozvrh.h"
+#include "ui/zalozky/zalozky.h"
 
 namespace stanice {
 

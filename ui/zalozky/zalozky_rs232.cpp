@@ -10,8 +10,8 @@
 
 #include "app/rizeni.h"
 #include "platform/seriovy_port.h"
-#include "ui/klikaci_pole.h"
-#include "ui/zalozky.h"
+#include "ui/prvky/klikaci_pole.h"
+#include "ui/zalozky/zalozky.h"
 
 namespace stanice {
 

@@ -12,8 +12,8 @@
 #include "platform/ini_soubor.h"
 #include "settings/hesla.h"
 #include "stanice_s_dialogy.h"
-#include "ui/zalozky.h"
-#include "ui/zmena_hesla.h"
+#include "ui/dialog_zony/zmena_hesla.h"
+#include "ui/zalozky/zalozky.h"
 
 using namespace stanice;
 

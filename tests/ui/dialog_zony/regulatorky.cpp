@@ -9,9 +9,9 @@
 
 #include "platform/ini_soubor.h"
 #include "stanice_s_dialogy.h"
-#include "ui/dialog_hesla.h"
-#include "ui/led_displej.h"
-#include "ui/regulatorky.h"
+#include "ui/dialog_zony/dialog_hesla.h"
+#include "ui/dialog_zony/regulatorky.h"
+#include "ui/prvky/led_displej.h"
 
 using namespace stanice;
 

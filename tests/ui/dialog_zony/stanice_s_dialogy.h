@@ -12,10 +12,10 @@
 
 #include "klavesy.h"
 #include "spolecne/nahradni.h"
-#include "ui/dialog_hesla.h"
-#include "ui/dialogy.h"
-#include "ui/hlavni_okno.h"
-#include "ui/klavesnice.h"
+#include "ui/dialog_zony/dialog_hesla.h"
+#include "ui/hlavni_okno/dialogy.h"
+#include "ui/hlavni_okno/hlavni_okno.h"
+#include "ui/prvky/klavesnice.h"
 
 namespace stanice::test {
 

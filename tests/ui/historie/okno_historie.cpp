@@ -12,7 +12,7 @@
 #include <cstdlib>
 
 #include "historie/databaze.h"
-#include "ui/okno_historie.h"
+#include "ui/historie/okno_historie.h"
 
 using namespace stanice;
 

@@ -10,8 +10,8 @@
 #include "app/zobrazeni.h"
 #include "platform/cisla.h"
 #include "spolecne/nahradni.h"
-#include "ui/hlavni_okno.h"
-#include "ui/kontrolky.h"
+#include "ui/hlavni_okno/hlavni_okno.h"
+#include "ui/prvky/kontrolky.h"
 
 using namespace stanice;
 

@@ -11,9 +11,9 @@
 
 #include "euromap/protokol.h"
 #include "platform/seriovy_port_posix.h"
-#include "ui/hlaseni_okna.h"
-#include "ui/klavesnice.h"
-#include "ui/ukonceni_signalem.h"
+#include "ui/hlavni_okno/ukonceni_signalem.h"
+#include "ui/prvky/hlaseni_okna.h"
+#include "ui/prvky/klavesnice.h"
 #include "nahradni.h"
 
 using namespace stanice;

@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "ui/hlaseni_okna.h"
+#include "ui/prvky/hlaseni_okna.h"
 
 using namespace stanice;
 

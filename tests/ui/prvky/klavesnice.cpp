@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "spolecne/nahradni.h"
-#include "ui/klavesnice.h"
+#include "ui/prvky/klavesnice.h"
 
 using namespace stanice;
 

@@ -4,8 +4,8 @@
 #include <QtTest>
 #include <functional>
 
-#include "ui/led_displej.h"
-#include "ui/pismo_5x7.h"
+#include "ui/prvky/led_displej.h"
+#include "ui/prvky/pismo_5x7.h"
 
 using namespace stanice;
 

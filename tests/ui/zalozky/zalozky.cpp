@@ -15,13 +15,9 @@
 
 #include "platform/ini_soubor.h"
 #include "settings/parametry_regulatoru.h"
-#include "klavesy.h"
-#include "spolecne/nahradni.h"
-#include "ui/hlavni_okno.h"
-#include "ui/klavesnice.h"
-#include "ui/klikaci_pole.h"
-#include "ui/sipky.h"
-#include "ui/zalozky.h"
+#include "stanice_se_zalozkami.h"
+#include "ui/prvky/klikaci_pole.h"
+#include "ui/prvky/sipky.h"
 
 using namespace stanice;
 
@@ -32,52 +28,15 @@ const char* const FORMA1_INI = "/stanice/regulatory/FORMA1.INI";
 const char* const APLIKACE_INI = "/stanice/aplikace.ini";
 const char* const APLIKACE = "[COM_cislo]\nEUROMAP_COM=0\nREGULATORY_COM=0\n[ROZVADEC]\nmereni_chladice=0\n";
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-// The memory files, with a look at the notebook at the moment a file is replaced.
-class sledovane_soubory final : public souborovy_system {
-public:
-    std::string pracovni_adresar() override { return s.pracovni_adresar(); }
-    bool existuje(const std::string& c) override { return s.existuje(c); }
-    std::optional<std::string> precti(const std::string& c) override { return s.precti(c); }
-    bool zapis_nahrazenim(const std::string& c, const std::string& obsah) override {
-        if (pri_zapisu) pri_zapisu(c);
-        return s.zapis_nahrazenim(c, obsah);
-    }
-    bool smaz(const std::string& c) override { return s.smaz(c); }
-    std::vector<std::string> seznam(const std::string& slozka) override { return s.seznam(slozka); }
-
-    test::pametove_soubory s;
-    std::function<void(const std::string&)> pri_zapisu;
-};
-
 }  // namespace
 
-class test_zalozky : public QObject {
+class test_zalozky : public QObject, test::stanice_se_zalozkami {
     Q_OBJECT
 
-    test::testovaci_hodiny cas;
-    test::skriptovane_hlaseni hlaseni;
-    sledovane_soubory soubory;
     std::unique_ptr<test::falesna_tovarna> tovarna;
-    std::unique_ptr<TForm1> okno;
-    std::unique_ptr<TKlavesnice> klavesnice;
-    QPointer<TPagesDlg> d;
 
-    model& m() { return okno->r().m; }
-    TAplikace& a() { return m().aplikace; }
-    template <class T = QWidget>
-    T* prvek(const char* jmeno) {
-        T* w = d->findChild<T*>(QString::fromLatin1(jmeno));
-        if (!w) qWarning("missing control %s", jmeno);
-        return w;
-    }
     QString text(const char* jmeno) { return prvek<QLabel>(jmeno)->text(); }
     void stranka(zalozka z) { d->PageControl1()->setCurrentIndex(static_cast<int>(z)); }
-
-    // Touches the field and types `klavesy` on the keyboard it opens.
-    void zadej(QWidget* pole, const QString& klavesy) { test::napis(this, *klavesnice, pole, klavesy); }
-    void zadej(const char* jmeno, const QString& klavesy) { zadej(prvek(jmeno), klavesy); }
     std::vector<std::string> chyby() {
         std::vector<std::string> v;
         for (const auto& z : hlaseni.zaznamy)
@@ -87,25 +46,11 @@ class test_zalozky : public QObject {
 
 private slots:
     void init() {
-        hlaseni.zaznamy.clear();
-        hlaseni.odpovedi.clear();
-        soubory.pri_zapisu = nullptr;
-        soubory.s.soubory.clear();
-        soubory.s.jen_pro_cteni.clear();
-        soubory.s.soubory[REGULATORY_INI] = "[REGULATOR_1]\nSP_sus=100\nZESILENI=1\n";
-        soubory.s.soubory[APLIKACE_INI] = APLIKACE;
         tovarna = std::make_unique<test::falesna_tovarna>();
-        okno = std::make_unique<TForm1>(cas, hlaseni, soubory, *tovarna);
-        okno->Timer1().stop();  // the cycle would change the zones under the test
-        klavesnice = std::make_unique<TKlavesnice>(hlaseni, okno.get());
-        okno->klavesnice = klavesnice.get();
-        QVERIFY(okno->spusteno());
-        hlaseni.zaznamy.clear();
-        d = otevri_zalozky(*okno, VSECHNY_ZALOZKY);
+        QVERIFY(spust(*tovarna, APLIKACE, "[REGULATOR_1]\nSP_sus=100\nZESILENI=1\n"));
     }
     void cleanup() {
-        klavesnice.reset();
-        okno.reset();
+        konec();
         QVERIFY(!d);  // the window takes its notebooks with it
     }
 

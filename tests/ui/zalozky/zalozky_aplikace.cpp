@@ -10,13 +10,9 @@
 #include <QTabWidget>
 #include <QtTest>
 
-#include "klavesy.h"
 #include "platform/seriovy_port_posix.h"
 #include "settings/parametry_regulatoru.h"
-#include "spolecne/nahradni.h"
-#include "ui/hlavni_okno.h"
-#include "ui/klavesnice.h"
-#include "ui/zalozky.h"
+#include "stanice_se_zalozkami.h"
 
 using namespace stanice;
 
@@ -25,57 +21,18 @@ namespace {
 const std::string SLOZKA = "/stanice/regulatory/";
 const std::string APLIKACE_INI = "/stanice/aplikace.ini";
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+const std::string REGULATORY = "[REGULATOR_1]\nSP_sus=100\nREZIM=2\n[REGULATOR_2]\nSP_sus=110\nREZIM=0\n";
 
-// What a notebook test needs: a started station on memory files, its keyboard,
-// a notebook of all pages, and the messages it showed.
-struct stanice_se_zalozkami {
-    test::testovaci_hodiny cas;
-    test::skriptovane_hlaseni hlaseni;
-    test::pametove_soubory soubory;
-    std::unique_ptr<TForm1> okno;
-    std::unique_ptr<TKlavesnice> klavesnice;
-    QPointer<TPagesDlg> d;
+// "FORMA1" on the keyboard's alphanumeric block.
+const char* const FORMA1 = "B70 B79 B82 B77 B65 B49 OK";
 
-    bool spust(tovarna_portu& porty, const std::string& aplikace, TForm1::predani_portu predej = {}) {
-        soubory.soubory.clear();
-        soubory.soubory[APLIKACE_INI] = aplikace;
-        soubory.soubory[SLOZKA + "regulatory.ini"] =
-            "[REGULATOR_1]\nSP_sus=100\nREZIM=2\n[REGULATOR_2]\nSP_sus=110\nREZIM=0\n";
-        okno = std::make_unique<TForm1>(cas, hlaseni, soubory, porty, predej);
-        okno->Timer1().stop();  // the cycle would change the zones under the test
-        klavesnice = std::make_unique<TKlavesnice>(hlaseni, okno.get());
-        okno->klavesnice = klavesnice.get();
-        if (!okno->spusteno()) return false;
-        hlaseni.zaznamy.clear();
-        d = otevri_zalozky(*okno, VSECHNY_ZALOZKY);
-        return true;
-    }
-    void konec() {
-        klavesnice.reset();
-        okno.reset();
-    }
-    model& m() { return okno->r().m; }
-    TAplikace& a() { return m().aplikace; }
-    template <class T = QWidget>
-    T* prvek(const char* jmeno) {
-        T* w = d->findChild<T*>(QString::fromLatin1(jmeno));
-        if (!w) qWarning("missing control %s", jmeno);
-        return w;
-    }
-    void klik(const char* jmeno) { QTest::mouseClick(prvek(jmeno), Qt::LeftButton); }
-    // The messages shown, as "druh: text".
-    QStringList zpravy() {
-        QStringList v;
-        for (const auto& z : hlaseni.zaznamy) v << Q(z.druh + ": " + z.text);
-        return v;
-    }
-    QStringList seznam(const char* jmeno) {
-        QStringList v;
-        auto* l = prvek<QListWidget>(jmeno);
-        for (int i = 0; i < l->count(); ++i) v << l->item(i)->text();
-        return v;
-    }
+}  // namespace
+
+class test_aplikace : public QObject, test::stanice_se_zalozkami {
+    Q_OBJECT
+
+    test::falesna_tovarna porty;
+
     QListWidgetItem* polozka(const QString& text) {
         auto nalez = prvek<QListWidget>("ListBox1")->findItems(text, Qt::MatchExactly);
         return nalez.isEmpty() ? nullptr : nalez.front();
@@ -86,18 +43,6 @@ struct stanice_se_zalozkami {
         QVERIFY(p);
         QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(p).center());
     }
-};
-
-// "FORMA1" on the keyboard's alphanumeric block.
-const char* const FORMA1 = "B70 B79 B82 B77 B65 B49 OK";
-
-}  // namespace
-
-class test_aplikace : public QObject, stanice_se_zalozkami {
-    Q_OBJECT
-
-    test::falesna_tovarna porty;
-
     void uloz_jako(const QString& klavesy) { test::napis(this, *klavesnice, prvek("Button2"), klavesy); }
     bool povolene(const char* jmeno) { return prvek(jmeno)->isEnabled(); }
     // Quick buttons all enabled (true), all disabled (false), or mixed.
@@ -112,7 +57,7 @@ class test_aplikace : public QObject, stanice_se_zalozkami {
     void forma(int k) { QTest::mouseClick(d->findChild<QWidget*>(QStringLiteral("Forma_%1").arg(k)), Qt::LeftButton); }
 
 private slots:
-    void init() { QVERIFY(spust(porty, "[COM_cislo]\nEUROMAP_COM=0\nREGULATORY_COM=0\n[FORMY]\n1=FORMA2\n")); }
+    void init() { QVERIFY(spust(porty, "[COM_cislo]\nEUROMAP_COM=0\nREGULATORY_COM=0\n[FORMY]\n1=FORMA2\n", REGULATORY)); }
     void cleanup() { konec(); }
 
     void start_stranky() {
@@ -133,7 +78,7 @@ private slots:
         m().zona(1).SP_sus = 120;
         uloz_jako(FORMA1);
         QVERIFY(hlaseni.zaznamy.empty());
-        QVERIFY(soubory.soubory.at(SLOZKA + "FORMA1.INI").find("SP_sus=120") != std::string::npos);
+        QVERIFY(soubory.s.soubory.at(SLOZKA + "FORMA1.INI").find("SP_sus=120") != std::string::npos);
         QCOMPARE(a().aktualni_program, std::string("FORMA1.INI"));
         QCOMPARE(prvek<QLabel>("Label71")->text(), QStringLiteral("FORMA1.INI"));
         QCOMPARE(okno->findChild<QLabel*>("Label6")->text(), QStringLiteral("Navolen program:  FORMA1.INI"));
@@ -145,20 +90,20 @@ private slots:
         hlaseni.odpovedi = {false};
         uloz_jako(FORMA1);
         QCOMPARE(zpravy(), QStringList{PREPSAT});
-        QVERIFY(soubory.soubory.at(SLOZKA + "FORMA1.INI").find("SP_sus=120") != std::string::npos);
+        QVERIFY(soubory.s.soubory.at(SLOZKA + "FORMA1.INI").find("SP_sus=120") != std::string::npos);
         hlaseni.zaznamy.clear();
         hlaseni.odpovedi = {true};
         uloz_jako(FORMA1);
         QCOMPARE(zpravy(), QStringList{PREPSAT});
-        QVERIFY(soubory.soubory.at(SLOZKA + "FORMA1.INI").find("SP_sus=130") != std::string::npos);
+        QVERIFY(soubory.s.soubory.at(SLOZKA + "FORMA1.INI").find("SP_sus=130") != std::string::npos);
 
         // A name too short, or a cancelled entry, saves nothing.
-        const auto pred = soubory.soubory;
+        const auto pred = soubory.s.soubory;
         hlaseni.zaznamy.clear();
         uloz_jako("B65 OK");
         uloz_jako("B65 B66 CANCEL");
         QCOMPARE(zpravy(), QStringList{"chyba: Zadaná velikost textu je mimo povolený rozsah  2  až  20"});
-        QCOMPARE(soubory.soubory, pred);
+        QCOMPARE(soubory.s.soubory, pred);
     }
 
     void nacteni_ze_seznamu_data() {
@@ -168,7 +113,7 @@ private slots:
     }
     void nacteni_ze_seznamu() {
         QFETCH(bool, ano);
-        soubory.soubory[SLOZKA + "FORMA2.INI"] = "[REGULATOR_1]\nSP_sus=90\n";
+        soubory.s.soubory[SLOZKA + "FORMA2.INI"] = "[REGULATOR_1]\nSP_sus=90\n";
         d->napln_seznam_programu();
         hlaseni.odpovedi = {ano};
         klik_na_polozku("FORMA2.INI");
@@ -212,14 +157,14 @@ private slots:
     // Rename binds a quick button to the current program; load mode then reads
     // that file without a question; a caption without its file gives the notice.
     void prejmenovani_a_rychle_nacteni() {
-        soubory.soubory[SLOZKA + "FORMA1.INI"] = "[REGULATOR_1]\nSP_sus=77\n";
+        soubory.s.soubory[SLOZKA + "FORMA1.INI"] = "[REGULATOR_1]\nSP_sus=77\n";
         QVERIFY(cteni_regulatoru_z_ini(m(), soubory, "FORMA1.INI"));
         klik("Button8");
         forma(3);
         QVERIFY(hlaseni.zaznamy.empty());
         QCOMPARE(d->popis_formy(3), std::string("FORMA1"));
         QCOMPARE(prvek<QPushButton>("Forma_3")->text(), QStringLiteral("FORMA1"));
-        QVERIFY(soubory.soubory.at(APLIKACE_INI).find("3=FORMA1") != std::string::npos);
+        QVERIFY(soubory.s.soubory.at(APLIKACE_INI).find("3=FORMA1") != std::string::npos);
         QCOMPARE(d->popis_formy(1), std::string("FORMA2"));
 
         QVERIFY(cteni_regulatoru_z_ini(m(), soubory, "regulatory.ini"));
@@ -236,7 +181,7 @@ private slots:
     }
 
     void prejmenovani_bez_aplikace_ini() {
-        soubory.soubory.erase(APLIKACE_INI);
+        soubory.s.soubory.erase(APLIKACE_INI);
         klik("Button8");
         forma(2);
         QCOMPARE(hlaseni.zaznamy.size(), std::size_t{1});
@@ -251,14 +196,14 @@ private slots:
         klik("Button20");
         forma(1);
         QVERIFY(hlaseni.zaznamy.empty());
-        QVERIFY(soubory.soubory.at(SLOZKA + "FORMA2.INI").find("SP_sus=140") != std::string::npos);
+        QVERIFY(soubory.s.soubory.at(SLOZKA + "FORMA2.INI").find("SP_sus=140") != std::string::npos);
         QCOMPARE(prvek<QLabel>("Label71")->text(), QStringLiteral("FORMA2.INI"));
         QVERIFY(seznam("ListBox1").contains("FORMA2.INI"));
         m().zona(1).SP_sus = 150;
         klik("Button20");
         forma(1);
         QCOMPARE(zpravy(), QStringList{"otazka: SOUBOR S TÍMHLE JMÉNEM JIŽ EXITUJE. CHCETE JEJ PŘEPSAT???"});
-        QVERIFY(soubory.soubory.at(SLOZKA + "FORMA2.INI").find("SP_sus=140") != std::string::npos);
+        QVERIFY(soubory.s.soubory.at(SLOZKA + "FORMA2.INI").find("SP_sus=140") != std::string::npos);
     }
 
     void smazani_data() {
@@ -278,7 +223,7 @@ private slots:
         QFETCH(bool, ano);
         QFETCH(QString, zprava);
         QFETCH(bool, smazan);
-        soubory.soubory[SLOZKA + "FORMA1.INI"] = "[REGULATOR_1]\nSP_sus=77\n";
+        soubory.s.soubory[SLOZKA + "FORMA1.INI"] = "[REGULATOR_1]\nSP_sus=77\n";
         QVERIFY(cteni_regulatoru_z_ini(m(), soubory, "FORMA1.INI"));
         d->napln_seznam_programu();
         // Nothing selected: nothing.
@@ -367,27 +312,26 @@ private slots:
         QFETCH(bool, ano);
         okno->show();
         okno->Timer1().start();
-        const auto pred = soubory.soubory;
+        const auto pred = soubory.s.soubory;
         hlaseni.odpovedi = {ano};
         klik("Button7");
         QCOMPARE(zpravy(), QStringList{"otazka: CHCETE OPRAVDU APLIKACI UKONČIT???"});
         QCOMPARE(okno->isVisible(), !ano);
         QCOMPARE(okno->Timer1().isActive(), !ano);
         if (ano) QTRY_VERIFY(!d);
-        QCOMPARE(soubory.soubory, pred);
+        QCOMPARE(soubory.s.soubory, pred);
     }
 };
 
 // The port group against pseudo-terminals: COM2 (the machine link) and COM3 (the
 // card bus) are held by the station, COM5 and COM7 are free, every other number
 // leads nowhere.
-class test_rs232 : public QObject, stanice_se_zalozkami {
+class test_rs232 : public QObject, test::stanice_se_zalozkami {
     Q_OBJECT
 
     std::unique_ptr<pseudoterminal> stroj, karty, volny5, volny7;
     std::unique_ptr<posix_tovarna_portu> porty;
 
-    void zadej(const char* pole, const QString& klavesy) { test::napis(this, *klavesnice, prvek(pole), klavesy); }
     QStringList najdi() {
         klik("Button9");
         // The list fills when the worker's result has come back to this thread.
@@ -411,7 +355,7 @@ private slots:
             ini += "COM" + std::to_string(n) + "=" + zarizeni + "\n";
         }
         porty = std::make_unique<posix_tovarna_portu>();
-        QVERIFY(spust(*porty, ini, [this](const std::map<int, std::string>& mapa) { porty->pouzij_porty(mapa); }));
+        QVERIFY(spust(*porty, ini, REGULATORY, [this](const std::map<int, std::string>& mapa) { porty->pouzij_porty(mapa); }));
         QVERIFY(!a().neni_com_port);
         d->PageControl1()->setCurrentIndex(static_cast<int>(zalozka::RS232));
     }
