@@ -1,6 +1,5 @@
 #pragma once
-// Plugs the password gate, the zone dialog and the service notebook into the main
-// window's seams.
+// Plugs the password gate and the zone dialog into the main window's seams.
 #include "ui/zalozky/zalozky.h"
 
 namespace stanice {
