@@ -1,8 +1,9 @@
 # Fails when a room of the operator program (ui/) includes one from a higher floor,
-# when a file of ui/ lies in a folder that is on no floor, or when ui/ includes the
-# benchmarks, the tools or the tests.
+# when a file of ui/ lies outside the rooms (but the entry point main.cpp) or in a
+# folder that is on no floor, or when ui/ includes the benchmarks, the tools or the
+# tests.
 # Floors, lowest first; rooms on one floor (joined by "+") include neither each
-# other nor anything above; files directly in ui/ (the entry point) sit on top.
+# other nor anything above; the entry point ui/main.cpp sits on top.
 set(patra prvky historie+dialog_zony zalozky hlavni_okno)
 set(chyby "")
 set(mistnosti "")
@@ -26,9 +27,12 @@ foreach(soubor ${soubory})
       continue()
     endif()
     set(moje ${patro_${mistnost}})
-  else()
+  elseif(soubor STREQUAL "main.cpp")
     set(mistnost "")
     set(moje ${nahore})
+  else()
+    string(APPEND chyby "ui/${soubor}: lies in no room\n")
+    continue()
   endif()
   file(STRINGS "${KOREN}/ui/${soubor}" radky REGEX "^[ \t]*#[ \t]*include")
   foreach(radek ${radky})
