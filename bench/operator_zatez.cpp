@@ -19,9 +19,9 @@
 #include "platform/hodiny.h"
 #include "platform/seriovy_port_posix.h"
 #include "platform/soubory.h"
-#include "ui/hlaseni_okna.h"
-#include "ui/hlavni_okno.h"
-#include "ui/klavesnice.h"
+#include "ui/hlavni_okno/hlavni_okno.h"
+#include "ui/prvky/hlaseni_okna.h"
+#include "ui/prvky/klavesnice.h"
 
 namespace {
 

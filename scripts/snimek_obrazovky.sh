@@ -39,7 +39,7 @@ if [ $zalozky -eq 1 ]; then vychozi=snimek_zalozky.png; else vychozi=snimek_hlav
 vystup=${poradi[1]:-$PWD/$vychozi}
 case "$vystup" in /*) ;; *) vystup=$PWD/$vystup ;; esac
 
-cmake --build "$sestaveni" --target snimek_obrazovky -j2 >/dev/null
+cmake --build "$sestaveni" --target bench_snimek_obrazovky -j2 >/dev/null
 if [ $demo -eq 0 ] && ! cmake --build "$sestaveni" --target pty_par simulator_karet demo_soubory -j2 >/dev/null 2>&1; then
   echo "simulated plant not available, drawing the demonstration plant" >&2
   demo=1
@@ -71,7 +71,7 @@ if [ $demo -eq 0 ]; then
   volby+=(--adresar "$prac/stanice" --sekund "$sekund" "${historie[@]}")
 fi
 
-program="$sestaveni/ui/snimek_obrazovky"
+program="$sestaveni/bench/obrazovka/bench_snimek_obrazovky"
 if command -v xvfb-run >/dev/null 2>&1; then
   xvfb-run -a -s "-screen 0 1042x786x24" env QT_QPA_PLATFORM=xcb "$program" --okno "${volby[@]}" "$vystup"
 else

@@ -12,11 +12,11 @@
 #include "platform/seriovy_port_posix.h"
 #include "platform/soubory.h"
 #include "platform/verze.h"
-#include "ui/dialogy.h"
-#include "ui/hlaseni_okna.h"
-#include "ui/hlavni_okno.h"
-#include "ui/klavesnice.h"
-#include "ui/ukonceni_signalem.h"
+#include "ui/hlavni_okno/dialogy.h"
+#include "ui/hlavni_okno/hlavni_okno.h"
+#include "ui/hlavni_okno/ukonceni_signalem.h"
+#include "ui/prvky/hlaseni_okna.h"
+#include "ui/prvky/klavesnice.h"
 
 int main(int argc, char** argv) {
     // Answered before Qt starts, so that it works without a display.

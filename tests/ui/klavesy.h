@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "ui/klavesnice.h"
+#include "ui/prvky/klavesnice.h"
 
 namespace stanice::test {
 
