@@ -1,6 +1,7 @@
 #pragma once
 // Typing on the real on-screen keyboard in the dialog and notebook tests.
 #include <QPointer>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
