@@ -22,8 +22,11 @@ e2e_log=$(mktemp /tmp/stanice_e2e_XXXXXX)
 e2e=$!
 
 # The library suites again under the sanitizers; the widgets and the end-to-end
-# processes have their run above.
-cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DSTANICE_SANITIZE=ON -DSTANICE_GUI=OFF -DSTANICE_BENCH=OFF -DSTANICE_E2E=OFF >/dev/null
+# processes have their run above. The sanitizer, fuzz and thread builds exist only
+# to run tests: they compile a folder's files together (a unity build, a third of
+# the compile time); the plain build above keeps each file compiling on its own.
+spolu=-DCMAKE_UNITY_BUILD=ON
+cmake -S . -B build-san "$spolu" -DCMAKE_BUILD_TYPE=Debug -DSTANICE_SANITIZE=ON -DSTANICE_GUI=OFF -DSTANICE_BENCH=OFF -DSTANICE_E2E=OFF >/dev/null
 nice -n 19 cmake --build build-san -j"$jobs"
 stav_e2e=0
 wait "$e2e" || stav_e2e=$?
@@ -41,7 +44,7 @@ echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long)
 if command -v clang++ >/dev/null &&
   clang++ -fsanitize=fuzzer,address,undefined "$zkouska_fuzz/f.cpp" -o "$zkouska_fuzz/f" >"$zkouska_fuzz/chyby" 2>&1; then
   rm -rf "$zkouska_fuzz"
-  cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTANICE_FUZZ=ON \
+  cmake -S . -B build-fuzz "$spolu" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTANICE_FUZZ=ON \
     -DSTANICE_GUI=OFF -DSTANICE_BENCH=OFF -DSTANICE_E2E=OFF >/dev/null
   cmake --build build-fuzz -j"$jobs" --target fuzz
   ./scripts/fuzz.sh build-fuzz 20
@@ -63,7 +66,7 @@ fi
 tsan_log=$(mktemp -d /tmp/stanice_tsan_XXXXXX)
 # libmosquitto is not instrumented: its own lock order is left out, nothing broader.
 export TSAN_OPTIONS="log_path=$tsan_log/zprava second_deadlock_stack=1 suppressions=$PWD/tests/mqtt/tsan_potlaceni.txt"
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTANICE_TSAN=ON -DSTANICE_GUI=OFF -DSTANICE_BENCH=OFF >/dev/null
+cmake -S . -B build-tsan "$spolu" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTANICE_TSAN=ON -DSTANICE_GUI=OFF -DSTANICE_BENCH=OFF >/dev/null
 cmake --build build-tsan -j"$jobs" --target testy_knihovny pty_par simulator_karet simulator_stroje stanice_bez_gui demo_soubory
 # The live run waits on its processes most of the time: it runs beside the suites.
 ./scripts/zivy_beh.sh build-tsan 30 > "$tsan_log/zivy_beh.txt" 2>&1 &

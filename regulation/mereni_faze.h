@@ -15,6 +15,13 @@ inline constexpr int KARTA_PROUDU = 2;
 // request.
 inline constexpr uint32_t OKNO_MERENI_FAZE_MS = 1000;
 
+// The phase (1..3) that feeds zone `cislo`; 0: the zone has none.
+inline int faze_napajeni(const TAplikace& a, int cislo) {
+    if (!a.ZONA_FAZE.platny(cislo)) return 0;
+    const int f = a.ZONA_FAZE[cislo];
+    return a.napeti.platny(f) ? f : 0;
+}
+
 // Number of the zone pass now running: the powers it stores are published with it.
 uint32_t bezici_pruchod(const model& m);
 // Ends a zone pass: the card thread may now take its powers as one set.

@@ -10,11 +10,6 @@ namespace stanice {
 
 namespace {
 
-int faze_zony(const TAplikace& a, int cislo) {
-    const int f = a.ZONA_FAZE[cislo];
-    return a.proudy.platny(f) ? f : 0;
-}
-
 void ukonci(TAplikace& a, bool platne) {
     a.mereni.bezi = false;
     a.mereni_bezi = false;
@@ -48,7 +43,7 @@ void naplanuj(model& m) {
         regulatory& zona = m.zona(z);
         zona.proud = 0;
         p.zmereno[z] = false;
-        const int f = faze_zony(a, z);
+        const int f = faze_napajeni(a, z);
         p.krok_zony[z] = (f != 0 && zona_pro_mereni(zona)) ? ++zon_na_fazi[f] : 0;
     }
     p.kroku = std::max({zon_na_fazi[1], zon_na_fazi[2], zon_na_fazi[3]});
@@ -64,7 +59,7 @@ void zapis_krok(model& m) {
     }
     for (int z = 1; z <= POCET_ZON; ++z) {
         if (p.krok_zony[z] != p.krok) continue;
-        const double I = a.proudy[faze_zony(a, z)] - p.bez_zateze[faze_zony(a, z)];
+        const double I = a.proudy[faze_napajeni(a, z)] - p.bez_zateze[faze_napajeni(a, z)];
         m.zona(z).proud = std::isfinite(I) ? std::max(0.0, I) : 0.0;
         p.zmereno[z] = true;
     }

@@ -7,18 +7,12 @@ namespace stanice {
 
 namespace {
 
-int faze_zony(const TAplikace& a, int cislo) {
-    if (!a.ZONA_FAZE.platny(cislo)) return 0;
-    const int f = a.ZONA_FAZE[cislo];
-    return a.napeti.platny(f) ? f : 0;
-}
-
 // The last zone before `cislo` the test powered, of any phase or (`faze` 1..3) of
 // that phase; 0: none. A run goes up from zone 1 and powers every zone with a
 // phase, so zones without one never stand between.
 int napajena_pred(const TAplikace& a, int cislo, int faze = 0) {
     for (int z = cislo - 1; z >= 1; --z) {
-        const int f = faze_zony(a, z);
+        const int f = faze_napajeni(a, z);
         if (f != 0 && (faze == 0 || f == faze)) return z;
     }
     return 0;
@@ -35,7 +29,7 @@ void oznam_vysledek(regulatory& zona, int cislo, TAplikace& a, int vysledek) {
 
 int test_telesa(regulatory& zona, int cislo, const TAplikace& a, bool faze_platne) {
     zona.test_citac += 1;
-    const int faze = faze_zony(a, cislo);
+    const int faze = faze_napajeni(a, cislo);
     if (faze == 0) return TEST_BEZ_FAZE;
     if (zona.test_citac <= TEST_USTALENI_S) return TEST_BEZ_VYSLEDKU;
     // A frozen reading must never pass a broken heater.
@@ -71,7 +65,7 @@ int32_t krok_testu_teles(model& m, int cislo) {
     TAplikace& a = m.aplikace;
     regulatory& zona = m.zona(cislo);
     if (cislo != a.testovana_zona) return 0;
-    if (faze_zony(a, cislo) == 0) {
+    if (faze_napajeni(a, cislo) == 0) {
         zona.test_citac += 1;
         oznam_vysledek(zona, cislo, a, TEST_BEZ_FAZE);
         return 0;
@@ -83,7 +77,7 @@ int32_t krok_testu_teles(model& m, int cislo) {
     // An earlier zone of the same phase went to 0 % before this zone started: its
     // card must have taken that as well (a silent card keeps switching it on).
     const int predchozi = napajena_pred(a, cislo);
-    const int na_fazi = napajena_pred(a, cislo, faze_zony(a, cislo));
+    const int na_fazi = napajena_pred(a, cislo, faze_napajeni(a, cislo));
     const bool s_predchozi = predchozi != 0;
     if (zona.test_citac == 0) {
         uint8_t karty = bit_karty(karta_zony(cislo));

@@ -31,6 +31,12 @@ inline bajty ramec(std::string_view text, uint8_t konec = ETX) {
 // A read request: header, ENQ, ETX, block check.
 inline bajty cteni(std::string_view hlavicka) { return ramec(std::string(hlavicka) + "\x05"); }
 
+// The same frame with its block check spoiled.
+inline bajty se_spatnou_kontrolou(bajty b) {
+    b.back() ^= 0x01;
+    return b;
+}
+
 inline bajty jen(uint8_t b) { return bajty{b}; }
 
 inline bajty spoj(const bajty& a, const bajty& b) {

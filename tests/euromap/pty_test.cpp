@@ -17,11 +17,6 @@ struct pripad_linky {
 
 void PrintTo(const pripad_linky& p, std::ostream* os) { *os << p.nazev; }
 
-bajty se_spatnou_kontrolou(bajty b) {
-    b.back() ^= 0x01;
-    return b;
-}
-
 std::vector<pripad_linky> pripady_linky() {
     return {
         {"cteni_pv", cteni("010108PV"),

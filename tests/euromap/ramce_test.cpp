@@ -46,11 +46,6 @@ struct pripad_prijmu {
     std::vector<std::string> ramce;
 };
 
-bajty se_spatnou_kontrolou(bajty b) {
-    b.back() ^= 0x40;
-    return b;
-}
-
 std::vector<pripad_prijmu> pripady_prijmu() {
     const bajty dobry = cteni("010108PV");
     const std::string s_stx = "01\x02" "0108PV";

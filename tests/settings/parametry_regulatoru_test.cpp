@@ -17,13 +17,12 @@ namespace {
 using test::pametove_soubory;
 using test::skriptovane_hlaseni;
 
-const std::string SLOZKA = "/stanice/regulatory/";
 
 class ParametryRegulatoru : public ::testing::Test {
 protected:
     ParametryRegulatoru() { m.aplikace.adresar = "/stanice"; }
-    void soubor(const std::string& jmeno, const std::string& text) { soubory.soubory[SLOZKA + jmeno] = text; }
-    ini_soubor precti(const std::string& jmeno) { return ini_soubor(soubory.soubory.at(SLOZKA + jmeno)); }
+    void soubor(const std::string& jmeno, const std::string& text) { soubory.soubory[test::SLOZKA_REGULATORU + jmeno] = text; }
+    ini_soubor precti(const std::string& jmeno) { return ini_soubor(soubory.soubory.at(test::SLOZKA_REGULATORU + jmeno)); }
 
     pametove_soubory soubory;
     skriptovane_hlaseni hlaseni;
@@ -112,7 +111,7 @@ TEST_F(ParametryRegulatoru, CeleCisloSeZapiseBezDesetinneCasti) {
 
 TEST_F(ParametryRegulatoru, ZapisovacPiseKliceZonyVPoradi) {
     ASSERT_TRUE(zapis_regulatoru_do_ini(m, soubory, hlaseni, "nova.ini"));
-    std::istringstream radky(soubory.soubory.at(SLOZKA + "nova.ini"));
+    std::istringstream radky(soubory.soubory.at(test::SLOZKA_REGULATORU + "nova.ini"));
     std::string radek;
     std::vector<std::string> klice;
     std::getline(radky, radek);
@@ -194,7 +193,7 @@ TEST_F(ParametryRegulatoru, VychoziSadaSeNeprepise) {
         ASSERT_EQ(hlaseni.zaznamy.size(), 1u);
         EXPECT_EQ(hlaseni.zaznamy[0].druh, "zprava");
         EXPECT_EQ(hlaseni.zaznamy[0].text, "SOUBOR  REGULATORY.INI NELZE PŘEPSAT???  ");
-        EXPECT_EQ(soubory.soubory.at(SLOZKA + "regulatory.ini"), "[REGULATOR_1]\nSP_ruc=200\n");
+        EXPECT_EQ(soubory.soubory.at(test::SLOZKA_REGULATORU + "regulatory.ini"), "[REGULATOR_1]\nSP_ruc=200\n");
         EXPECT_EQ(soubory.soubory.size(), 1u);
         EXPECT_EQ(postup, std::vector<int>{0});
     }
@@ -205,7 +204,7 @@ TEST_F(ParametryRegulatoru, ZapisZachovaKomentareACiziSekce) {
     soubor("forma.ini", hlavicka + "[REGULATOR_1]\nSP_ruc=100\n; ladeno rucne\n");
     m.zona(1).SP_ruc = 150;
     ASSERT_TRUE(zapis_regulatoru_do_ini(m, soubory, hlaseni, "forma.ini"));
-    const std::string text = soubory.soubory.at(SLOZKA + "forma.ini");
+    const std::string text = soubory.soubory.at(test::SLOZKA_REGULATORU + "forma.ini");
     EXPECT_EQ(text.substr(0, hlavicka.size() + 25), hlavicka + "[REGULATOR_1]\nSP_ruc=150\n");
     EXPECT_NE(text.find("; ladeno rucne\n"), std::string::npos);
     EXPECT_EQ(ini_soubor(text).hodnota("INFO", "autor"), "\x8Aimek");
@@ -252,23 +251,23 @@ TEST_F(ParametryRegulatoru, UlozeniPriZavreniVynechaVychoziSadu) {
 
     m.aplikace.aktualni_program = "Regulatory.ini";
     EXPECT_TRUE(uloz_zonu_pri_zavreni(m, soubory, hlaseni, 2));
-    EXPECT_EQ(soubory.soubory.at(SLOZKA + "regulatory.ini"), puvodni);
+    EXPECT_EQ(soubory.soubory.at(test::SLOZKA_REGULATORU + "regulatory.ini"), puvodni);
 
     m.aplikace.aktualni_program = "forma.ini";
     m.aplikace.DALKOVE = false;
     EXPECT_TRUE(uloz_zonu_pri_zavreni(m, soubory, hlaseni, 2));
-    EXPECT_EQ(soubory.soubory.at(SLOZKA + "forma.ini"), puvodni) << "only while under remote control";
+    EXPECT_EQ(soubory.soubory.at(test::SLOZKA_REGULATORU + "forma.ini"), puvodni) << "only while under remote control";
 
     m.aplikace.DALKOVE = true;
     ASSERT_TRUE(uloz_zonu_pri_zavreni(m, soubory, hlaseni, 2));
-    EXPECT_EQ(soubory.soubory.at(SLOZKA + "forma.ini"), "[REGULATOR_2]\nSP_ruc=180\nREZIM=2\nPoz_P=35\n");
+    EXPECT_EQ(soubory.soubory.at(test::SLOZKA_REGULATORU + "forma.ini"), "[REGULATOR_2]\nSP_ruc=180\nREZIM=2\nPoz_P=35\n");
     EXPECT_TRUE(hlaseni.zaznamy.empty());
 }
 
 TEST_F(ParametryRegulatoru, NezdarenyZapisHlasiANechaStarySoubor) {
     const std::string puvodni = "[REGULATOR_1]\nSP_ruc=100\n";
     soubor("forma.ini", puvodni);
-    soubory.jen_pro_cteni.insert(SLOZKA + "forma.ini");
+    soubory.jen_pro_cteni.insert(test::SLOZKA_REGULATORU + "forma.ini");
     m.aplikace.aktualni_program = "forma.ini";
     m.zona(1).SP_ruc = 150;
     m.aplikace.DALKOVE = true;
@@ -281,7 +280,7 @@ TEST_F(ParametryRegulatoru, NezdarenyZapisHlasiANechaStarySoubor) {
         EXPECT_EQ(z.druh, "chyba");
         EXPECT_EQ(z.text, "Unable to write to /stanice/regulatory/forma.ini");
     }
-    EXPECT_EQ(soubory.soubory.at(SLOZKA + "forma.ini"), puvodni);
+    EXPECT_EQ(soubory.soubory.at(test::SLOZKA_REGULATORU + "forma.ini"), puvodni);
 }
 
 TEST_F(ParametryRegulatoru, JmenoMimoSlozkuSeOdmitne) {
@@ -396,11 +395,11 @@ TEST_F(ParametryRegulatoru, NectitelnySouborSeOdmitne) {
         {"binary", [&] { soubor("forma.ini", std::string("\x7F" "ELF\x02\x01\x01\0\0\0[REGULATOR_1]\nSP_ruc=200\n", 35)); },
          false},
         {"UTF-16", [&] { soubor("forma.ini", std::string("\xFF\xFE[\0R\0", 6)); }, false},
-        {"a folder", [&] { soubory.slozky.insert(SLOZKA + "forma.ini"); }, false},
+        {"a folder", [&] { soubory.slozky.insert(test::SLOZKA_REGULATORU + "forma.ini"); }, false},
     };
     for (const auto& p : pripady) {
         SCOPED_TRACE(p.popis);
-        soubory.soubory.erase(SLOZKA + "forma.ini");
+        soubory.soubory.erase(test::SLOZKA_REGULATORU + "forma.ini");
         soubory.slozky.clear();
         p.priprav();
         for (regulatory& z : m.zony) {
@@ -441,7 +440,7 @@ TEST_F(ParametryRegulatoru, NezdareneUlozeniNemeniAktualniProgram) {
     soubory.plny_disk = true;
     EXPECT_FALSE(zapis_regulatoru_do_ini(m, soubory, hlaseni, "nova.ini"));
     EXPECT_EQ(m.aplikace.aktualni_program, "forma.ini");
-    EXPECT_EQ(soubory.soubory.count(SLOZKA + "nova.ini"), 0u);
+    EXPECT_EQ(soubory.soubory.count(test::SLOZKA_REGULATORU + "nova.ini"), 0u);
     soubory.plny_disk = false;
     ASSERT_TRUE(zapis_regulatoru_do_ini(m, soubory, hlaseni, "nova.ini"));
     EXPECT_EQ(m.aplikace.aktualni_program, "nova.ini");
@@ -498,7 +497,7 @@ TEST_F(ParametryRegulatoru, TestAAutoladeniSeNeulozi) {
 TEST_F(ParametryRegulatoru, KopieNeseJenNastaveni) {
     // Zone 1: every key of the writer a value of its own, none zero.
     ASSERT_TRUE(zapis_regulatoru_do_ini(m, soubory, hlaseni, "klice.ini"));
-    std::istringstream radky(soubory.soubory.at(SLOZKA + "klice.ini"));
+    std::istringstream radky(soubory.soubory.at(test::SLOZKA_REGULATORU + "klice.ini"));
     std::string radek, text = "[REGULATOR_1]\n";
     std::vector<std::string> klice;
     std::getline(radky, radek);

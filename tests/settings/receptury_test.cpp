@@ -11,14 +11,13 @@ namespace {
 using test::pametove_soubory;
 using test::skriptovane_hlaseni;
 
-const std::string SLOZKA = "/stanice/regulatory/";
 const char* const PREPSAT = "SOUBOR S TÍMHLE JMÉNEM JIŽ EXITUJE. CHCETE JEJ PŘEPSAT???";
 
 class Receptury : public ::testing::Test {
 protected:
     Receptury() {
         m.aplikace.adresar = "/stanice";
-        soubory.soubory[SLOZKA + "regulatory.ini"] = "[REGULATOR_1]\nSP_ruc=200\n";
+        soubory.soubory[test::SLOZKA_REGULATORU + "regulatory.ini"] = "[REGULATOR_1]\nSP_ruc=200\n";
         soubory.soubory["/stanice/aplikace.ini"] = "[PASS]\n1=tajne\n";
         m.aplikace.aktualni_program = "regulatory.ini";
     }
@@ -30,10 +29,10 @@ protected:
 };
 
 TEST_F(Receptury, SeznamUkazujeJmenaJakNaDisku) {
-    soubory.soubory[SLOZKA + "FORMA1.INI"] = "";
-    soubory.soubory[SLOZKA + "zaloha.Ini"] = "";
-    soubory.soubory[SLOZKA + "poznamky.txt"] = "";
-    soubory.soubory[SLOZKA + "ini"] = "";
+    soubory.soubory[test::SLOZKA_REGULATORU + "FORMA1.INI"] = "";
+    soubory.soubory[test::SLOZKA_REGULATORU + "zaloha.Ini"] = "";
+    soubory.soubory[test::SLOZKA_REGULATORU + "poznamky.txt"] = "";
+    soubory.soubory[test::SLOZKA_REGULATORU + "ini"] = "";
     EXPECT_EQ(seznam(), (std::vector<std::string>{"FORMA1.INI", "regulatory.ini", "zaloha.Ini"}));
 }
 
@@ -42,7 +41,7 @@ TEST_F(Receptury, UlozeniPodNovymJmenem) {
     ASSERT_TRUE(uloz_program(m, soubory, hlaseni, "FORMA1"));
     EXPECT_TRUE(hlaseni.zaznamy.empty()) << "a new name asks nothing";
     EXPECT_EQ(m.aplikace.aktualni_program, "FORMA1.INI");
-    EXPECT_EQ(ini_soubor(soubory.soubory.at(SLOZKA + "FORMA1.INI")).hodnota("REGULATOR_3", "SP_ruc"), "245");
+    EXPECT_EQ(ini_soubor(soubory.soubory.at(test::SLOZKA_REGULATORU + "FORMA1.INI")).hodnota("REGULATOR_3", "SP_ruc"), "245");
     EXPECT_EQ(seznam(), (std::vector<std::string>{"FORMA1.INI", "regulatory.ini"}));
 
     EXPECT_FALSE(uloz_program(m, soubory, hlaseni, ""));
@@ -51,7 +50,7 @@ TEST_F(Receptury, UlozeniPodNovymJmenem) {
 
 TEST_F(Receptury, PrepsaniJenPoPotvrzeniAStejnySouborBezOhleduNaVelikost) {
     const std::string puvodni = "[REGULATOR_1]\nSP_ruc=100\n";
-    soubory.soubory[SLOZKA + "forma1.ini"] = puvodni;
+    soubory.soubory[test::SLOZKA_REGULATORU + "forma1.ini"] = puvodni;
     m.zona(1).SP_ruc = 150;
 
     hlaseni.odpovedi = {false};
@@ -59,14 +58,14 @@ TEST_F(Receptury, PrepsaniJenPoPotvrzeniAStejnySouborBezOhleduNaVelikost) {
     ASSERT_EQ(hlaseni.zaznamy.size(), 1u);
     EXPECT_EQ(hlaseni.zaznamy[0].druh, "otazka");
     EXPECT_EQ(hlaseni.zaznamy[0].text, PREPSAT);
-    EXPECT_EQ(soubory.soubory.at(SLOZKA + "forma1.ini"), puvodni);
+    EXPECT_EQ(soubory.soubory.at(test::SLOZKA_REGULATORU + "forma1.ini"), puvodni);
     EXPECT_EQ(m.aplikace.aktualni_program, "regulatory.ini");
 
     hlaseni.odpovedi = {true};
     ASSERT_TRUE(uloz_program(m, soubory, hlaseni, "FORMA1"));
     EXPECT_EQ(m.aplikace.aktualni_program, "FORMA1.INI");
-    EXPECT_EQ(soubory.soubory.count(SLOZKA + "FORMA1.INI"), 0u) << "no twin beside forma1.ini";
-    EXPECT_EQ(ini_soubor(soubory.soubory.at(SLOZKA + "forma1.ini")).hodnota("REGULATOR_1", "SP_ruc"), "150");
+    EXPECT_EQ(soubory.soubory.count(test::SLOZKA_REGULATORU + "FORMA1.INI"), 0u) << "no twin beside forma1.ini";
+    EXPECT_EQ(ini_soubor(soubory.soubory.at(test::SLOZKA_REGULATORU + "forma1.ini")).hodnota("REGULATOR_1", "SP_ruc"), "150");
 }
 
 TEST_F(Receptury, UlozeniPodJmenemVychoziSadyAsiAOdmitne) {
@@ -76,11 +75,11 @@ TEST_F(Receptury, UlozeniPodJmenemVychoziSadyAsiAOdmitne) {
     EXPECT_EQ(hlaseni.zaznamy[0].text, PREPSAT);
     EXPECT_EQ(hlaseni.zaznamy[1].text, "SOUBOR  REGULATORY.INI NELZE PŘEPSAT???  ");
     EXPECT_EQ(m.aplikace.aktualni_program, "regulatory.ini") << "nothing saved, nothing made current";
-    EXPECT_EQ(soubory.soubory.at(SLOZKA + "regulatory.ini"), "[REGULATOR_1]\nSP_ruc=200\n");
+    EXPECT_EQ(soubory.soubory.at(test::SLOZKA_REGULATORU + "regulatory.ini"), "[REGULATOR_1]\nSP_ruc=200\n");
 }
 
 TEST_F(Receptury, NacteniZeSeznamuSeNejdrivZepta) {
-    soubory.soubory[SLOZKA + "Forma2.ini"] = "[REGULATOR_1]\nSP_ruc=222\nREZIM=2\n";
+    soubory.soubory[test::SLOZKA_REGULATORU + "Forma2.ini"] = "[REGULATOR_1]\nSP_ruc=222\nREZIM=2\n";
     EXPECT_FALSE(nacti_program(m, soubory, hlaseni, "Forma2.ini"));
     EXPECT_EQ(hlaseni.zaznamy.at(0).text, "CHCETE OPRAVDU NAČÍST SOUBOR   Forma2.ini  ?");
     EXPECT_EQ(m.zona(1).SP_ruc, 0);
@@ -94,7 +93,7 @@ TEST_F(Receptury, NacteniZeSeznamuSeNejdrivZepta) {
 }
 
 TEST_F(Receptury, RychleNacteniBezOtazky) {
-    soubory.soubory[SLOZKA + "forma1.ini"] = "[REGULATOR_1]\nSP_ruc=111\n";
+    soubory.soubory[test::SLOZKA_REGULATORU + "forma1.ini"] = "[REGULATOR_1]\nSP_ruc=111\n";
     ASSERT_TRUE(nacti_program_tlacitkem(m, soubory, hlaseni, "FORMA1"));
     EXPECT_TRUE(hlaseni.zaznamy.empty());
     EXPECT_EQ(m.zona(1).SP_ruc, 111);
@@ -108,7 +107,7 @@ TEST_F(Receptury, RychleNacteniBezOtazky) {
 }
 
 TEST_F(Receptury, Smazani) {
-    soubory.soubory[SLOZKA + "FORMA1.INI"] = "";
+    soubory.soubory[test::SLOZKA_REGULATORU + "FORMA1.INI"] = "";
     m.aplikace.aktualni_program = "FORMA1.INI";
 
     EXPECT_FALSE(smaz_program(m.aplikace.adresar, soubory, hlaseni, ""));
@@ -121,18 +120,18 @@ TEST_F(Receptury, Smazani) {
         ASSERT_EQ(hlaseni.zaznamy.size(), 1u);
         EXPECT_EQ(hlaseni.zaznamy[0].druh, "zprava");
         EXPECT_EQ(hlaseni.zaznamy[0].text, "SOUBOR  REGULATORY.INI NELZE SMAZAT???  ");
-        EXPECT_TRUE(soubory.existuje(SLOZKA + "regulatory.ini"));
+        EXPECT_TRUE(soubory.existuje(test::SLOZKA_REGULATORU + "regulatory.ini"));
     }
 
     hlaseni.zaznamy.clear();
     hlaseni.odpovedi = {false};
     EXPECT_FALSE(smaz_program(m.aplikace.adresar, soubory, hlaseni, "FORMA1.INI"));
     EXPECT_EQ(hlaseni.zaznamy.at(0).text, "CHCETE OPRAVDU ODSTRANIT SOUBOR   FORMA1.INI  ??? ");
-    EXPECT_TRUE(soubory.existuje(SLOZKA + "FORMA1.INI"));
+    EXPECT_TRUE(soubory.existuje(test::SLOZKA_REGULATORU + "FORMA1.INI"));
 
     hlaseni.odpovedi = {true};
     EXPECT_TRUE(smaz_program(m.aplikace.adresar, soubory, hlaseni, "FORMA1.INI"));
-    EXPECT_FALSE(soubory.existuje(SLOZKA + "FORMA1.INI"));
+    EXPECT_FALSE(soubory.existuje(test::SLOZKA_REGULATORU + "FORMA1.INI"));
     EXPECT_EQ(m.aplikace.aktualni_program, "FORMA1.INI");
 }
 
@@ -160,8 +159,8 @@ TEST_F(Receptury, JmenoMimoSlozkuNicNevytvoriNeprectaNesmaze) {
 // A name of the folder that is a symbolic link (in any case) is refused like a name
 // with a separator: no question, nothing read, written or deleted.
 TEST_F(Receptury, OdkazVeSlozceSeOdmitne) {
-    soubory.odkazy.insert(SLOZKA + "odkaz.ini");
-    soubory.soubory[SLOZKA + "forma.ini"] = "[REGULATOR_1]\nSP_ruc=100\n";
+    soubory.odkazy.insert(test::SLOZKA_REGULATORU + "odkaz.ini");
+    soubory.soubory[test::SLOZKA_REGULATORU + "forma.ini"] = "[REGULATOR_1]\nSP_ruc=100\n";
     const auto pred = soubory.soubory;
     for (const std::string text : {"odkaz", "ODKAZ"}) {
         const std::string jmeno = text + ".INI";
@@ -184,7 +183,7 @@ TEST_F(Receptury, OdkazVeSlozceSeOdmitne) {
                                   "SLOŽCE REGULATORY!!!");
         }
         EXPECT_EQ(soubory.soubory, pred);
-        EXPECT_TRUE(soubory.odkazy.count(SLOZKA + "odkaz.ini"));
+        EXPECT_TRUE(soubory.odkazy.count(test::SLOZKA_REGULATORU + "odkaz.ini"));
         EXPECT_EQ(m.zona(1).SP_ruc, 0);
     }
     // The files beside it are used as before.
@@ -197,7 +196,7 @@ TEST_F(Receptury, OdkazVeSlozceSeOdmitne) {
 // A recipe that cannot be read changes nothing: neither the zones nor the current
 // program, by the list or by a quick button.
 TEST_F(Receptury, NectitelnaRecepturaSeOdmitne) {
-    soubory.soubory[SLOZKA + "Obrazek.ini"] = std::string("GIF89a\x01\0\x01\0", 10);
+    soubory.soubory[test::SLOZKA_REGULATORU + "Obrazek.ini"] = std::string("GIF89a\x01\0\x01\0", 10);
     m.aplikace.aktualni_program = "forma.ini";
     m.zona(1).SP_ruc = 180;
     m.zona(1).REZIM = RUCNE;
@@ -237,14 +236,14 @@ TEST_F(Receptury, JmenoKtereFormyNeudrziSeOdmitne) {
 
 // A delete that the folder refuses is told, not passed over.
 TEST_F(Receptury, NezdareneSmazaniSeHlasi) {
-    soubory.soubory[SLOZKA + "FORMA1.INI"] = "[REGULATOR_1]\nSP_ruc=100\n";
-    soubory.nesmazatelne.insert(SLOZKA + "FORMA1.INI");
+    soubory.soubory[test::SLOZKA_REGULATORU + "FORMA1.INI"] = "[REGULATOR_1]\nSP_ruc=100\n";
+    soubory.nesmazatelne.insert(test::SLOZKA_REGULATORU + "FORMA1.INI");
     hlaseni.odpovedi = {true};
     EXPECT_FALSE(smaz_program(m.aplikace.adresar, soubory, hlaseni, "forma1.ini"));
     ASSERT_EQ(hlaseni.zaznamy.size(), 2u);
     EXPECT_EQ(hlaseni.zaznamy[1].druh, "chyba");
     EXPECT_EQ(hlaseni.zaznamy[1].text, "SOUBOR forma1.ini NELZE SMAZAT!!!");
-    EXPECT_TRUE(soubory.existuje(SLOZKA + "FORMA1.INI"));
+    EXPECT_TRUE(soubory.existuje(test::SLOZKA_REGULATORU + "FORMA1.INI"));
 }
 
 }  // namespace

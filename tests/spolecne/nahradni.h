@@ -57,6 +57,10 @@ public:
 };
 
 // Files in memory, with writes that can be made to fail (full disk, read-only).
+// The station's folder of parameter files and recipes in the memory files, whose
+// working directory is "/stanice".
+inline const std::string SLOZKA_REGULATORU = "/stanice/regulatory/";
+
 class pametove_soubory final : public souborovy_system {
 public:
     std::string pracovni_adresar() override { return adresar; }

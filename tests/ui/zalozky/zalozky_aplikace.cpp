@@ -18,7 +18,6 @@ using namespace stanice;
 
 namespace {
 
-const std::string SLOZKA = "/stanice/regulatory/";
 const std::string APLIKACE_INI = "/stanice/aplikace.ini";
 
 const std::string REGULATORY = "[REGULATOR_1]\nSP_sus=100\nREZIM=2\n[REGULATOR_2]\nSP_sus=110\nREZIM=0\n";
@@ -78,7 +77,7 @@ private slots:
         m().zona(1).SP_sus = 120;
         uloz_jako(FORMA1);
         QVERIFY(hlaseni.zaznamy.empty());
-        QVERIFY(soubory.s.soubory.at(SLOZKA + "FORMA1.INI").find("SP_sus=120") != std::string::npos);
+        QVERIFY(soubory.s.soubory.at(test::SLOZKA_REGULATORU + "FORMA1.INI").find("SP_sus=120") != std::string::npos);
         QCOMPARE(a().aktualni_program, std::string("FORMA1.INI"));
         QCOMPARE(prvek<QLabel>("Label71")->text(), QStringLiteral("FORMA1.INI"));
         QCOMPARE(okno->findChild<QLabel*>("Label6")->text(), QStringLiteral("Navolen program:  FORMA1.INI"));
@@ -90,12 +89,12 @@ private slots:
         hlaseni.odpovedi = {false};
         uloz_jako(FORMA1);
         QCOMPARE(zpravy(), QStringList{PREPSAT});
-        QVERIFY(soubory.s.soubory.at(SLOZKA + "FORMA1.INI").find("SP_sus=120") != std::string::npos);
+        QVERIFY(soubory.s.soubory.at(test::SLOZKA_REGULATORU + "FORMA1.INI").find("SP_sus=120") != std::string::npos);
         hlaseni.zaznamy.clear();
         hlaseni.odpovedi = {true};
         uloz_jako(FORMA1);
         QCOMPARE(zpravy(), QStringList{PREPSAT});
-        QVERIFY(soubory.s.soubory.at(SLOZKA + "FORMA1.INI").find("SP_sus=130") != std::string::npos);
+        QVERIFY(soubory.s.soubory.at(test::SLOZKA_REGULATORU + "FORMA1.INI").find("SP_sus=130") != std::string::npos);
 
         // A name too short, or a cancelled entry, saves nothing.
         const auto pred = soubory.s.soubory;
@@ -113,7 +112,7 @@ private slots:
     }
     void nacteni_ze_seznamu() {
         QFETCH(bool, ano);
-        soubory.s.soubory[SLOZKA + "FORMA2.INI"] = "[REGULATOR_1]\nSP_sus=90\n";
+        soubory.s.soubory[test::SLOZKA_REGULATORU + "FORMA2.INI"] = "[REGULATOR_1]\nSP_sus=90\n";
         d->napln_seznam_programu();
         hlaseni.odpovedi = {ano};
         klik_na_polozku("FORMA2.INI");
@@ -157,7 +156,7 @@ private slots:
     // Rename binds a quick button to the current program; load mode then reads
     // that file without a question; a caption without its file gives the notice.
     void prejmenovani_a_rychle_nacteni() {
-        soubory.s.soubory[SLOZKA + "FORMA1.INI"] = "[REGULATOR_1]\nSP_sus=77\n";
+        soubory.s.soubory[test::SLOZKA_REGULATORU + "FORMA1.INI"] = "[REGULATOR_1]\nSP_sus=77\n";
         QVERIFY(cteni_regulatoru_z_ini(m(), soubory, "FORMA1.INI"));
         klik("Button8");
         forma(3);
@@ -199,14 +198,14 @@ private slots:
         klik("Button20");
         forma(1);
         QVERIFY(hlaseni.zaznamy.empty());
-        QVERIFY(soubory.s.soubory.at(SLOZKA + "FORMA2.INI").find("SP_sus=140") != std::string::npos);
+        QVERIFY(soubory.s.soubory.at(test::SLOZKA_REGULATORU + "FORMA2.INI").find("SP_sus=140") != std::string::npos);
         QCOMPARE(prvek<QLabel>("Label71")->text(), QStringLiteral("FORMA2.INI"));
         QVERIFY(seznam("ListBox1").contains("FORMA2.INI"));
         m().zona(1).SP_sus = 150;
         klik("Button20");
         forma(1);
         QCOMPARE(zpravy(), QStringList{"otazka: SOUBOR S TÍMHLE JMÉNEM JIŽ EXITUJE. CHCETE JEJ PŘEPSAT???"});
-        QVERIFY(soubory.s.soubory.at(SLOZKA + "FORMA2.INI").find("SP_sus=140") != std::string::npos);
+        QVERIFY(soubory.s.soubory.at(test::SLOZKA_REGULATORU + "FORMA2.INI").find("SP_sus=140") != std::string::npos);
     }
 
     void smazani_data() {
@@ -226,7 +225,7 @@ private slots:
         QFETCH(bool, ano);
         QFETCH(QString, zprava);
         QFETCH(bool, smazan);
-        soubory.s.soubory[SLOZKA + "FORMA1.INI"] = "[REGULATOR_1]\nSP_sus=77\n";
+        soubory.s.soubory[test::SLOZKA_REGULATORU + "FORMA1.INI"] = "[REGULATOR_1]\nSP_sus=77\n";
         QVERIFY(cteni_regulatoru_z_ini(m(), soubory, "FORMA1.INI"));
         d->napln_seznam_programu();
         // Nothing selected: nothing.
@@ -236,7 +235,7 @@ private slots:
         hlaseni.odpovedi = {ano};
         klik("Button6");
         QCOMPARE(zpravy(), QStringList{zprava});
-        QCOMPARE(soubory.existuje(SLOZKA + vybrany.toStdString()), !smazan);
+        QCOMPARE(soubory.existuje(test::SLOZKA_REGULATORU + vybrany.toStdString()), !smazan);
         QCOMPARE(seznam("ListBox1").contains(vybrany), !smazan);
         QCOMPARE(a().aktualni_program, std::string("FORMA1.INI"));
     }
