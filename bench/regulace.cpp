@@ -28,6 +28,7 @@
 #include "regulation/pulvlny.h"
 #include "regulation/regulace_zony.h"
 #include "regulation/rovnomerny_nabeh.h"
+#include "tools/simulator_karet/karty.h"
 #include "tools/simulator_karet/zavod.h"
 
 using namespace stanice;
@@ -61,6 +62,8 @@ struct simulace {
     std::unique_ptr<model> mp = std::make_unique<model>();
     model& m = *mp;
     n::zavod plant{n::profil::trysky, OKOLI, 7};
+    // The cards' registers over the plant: the phase voltages as the card reports them.
+    n::karty karty{plant, {1, 2, 3, 4, 5, 6, 7}};
     uint32_t ted = 1000;
     int sekunda_ = 0;
 
@@ -72,7 +75,14 @@ struct simulace {
         a.puvodni_regulace = v.puvodni;
         a.rovnomerny_nabeh = v.rovnomerny && !v.puvodni;  // the original has none
         a.pravidlo_ladeni = v.puvodni ? PRAVIDLO_ZIEGLER_NICHOLS : PRAVIDLO_TYREUS_LUYBEN;
+        // The phase voltages' calibration of a new installation (tenths of a volt).
+        for (int f = 1; f <= 3; ++f) {
+            a.kalibrace_U[f].Konst = 0.1;
+            a.kalibrace_U[f].Multiplikace = 1;
+            a.kalibrace_U[f].Offset = 0;
+        }
         for (int z = 1; z <= POCET_ZON; ++z) {
+            a.ZONA_FAZE[z] = plant.faze(z);
             regulatory& r = m.zona(z);
             r.ZESILENI = 1;
             r.Havarijni_eplota = 350;
@@ -102,6 +112,11 @@ struct simulace {
         TAplikace& a = m.aplikace;
         ted += 1000;
         for (int z = 1; z <= POCET_ZON; ++z) m.zona(z).T_surova = plant.teplota_merena(z);
+        // The phase voltages over the last second as the bus stores them: the
+        // card's square of the RMS, its root, the calibration.
+        for (int f = 1; f <= 3; ++f)
+            a.napeti[f] = a.kalibrace_U[f].pouzij(
+                std::sqrt(static_cast<double>(karty.merici_kanal(KARTA_NAPETI, f - 1))));
         oznac_karty_ctene(m, ted);
         a.stavovy_text.clear();
         a.prekrocen_cas_havarie = false;

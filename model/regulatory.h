@@ -155,6 +155,9 @@ struct regulatory {
     // it back in this second (100: none).
     bool nabeh_ucast = false;
     int32_t nabeh_limit = 100;
+    // What the PID's power is multiplied by for its phase's measured voltage in
+    // this second (1: none); the zone pass sets it before the mode's step.
+    double cinitel_napeti = 1.0;
     // An operator action switched the zone on since the last zone pass; the cycle
     // takes it as the release of a contactor dropped after a safety-time cut.
     bool zapnuto_obsluhou = false;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/cisla.h"
+#include "regulation/kompenzace_napeti.h"
 
 namespace stanice {
 
@@ -45,6 +46,10 @@ int32_t vypocet_PID(regulatory& zona, double Ts, vystup_PID vystup, bool bez_ome
         omez_procenta((zona.faze_rampa || zona.faze_vydrz) ? zona.Max_P_rampa : zona.Max_P_aktualni),
         omez_procenta(zona.nabeh_limit));
 
+    // The percent the heater needs at its phase's voltage: the integral sees it, so
+    // the limit it stops at is the one the final power hits.
+    const double k = omez_cinitel_napeti(zona.cinitel_napeti);
+
     if (zona.I_zap) {
         if (zona.I_Time == 0) zona.I_Time = 1.0;
         // A non-number left by a bad setting would otherwise stick for good.
@@ -54,7 +59,7 @@ int32_t vypocet_PID(regulatory& zona, double Ts, vystup_PID vystup, bool bez_ome
         if (zona.I_suma <= 0) zona.I_suma = 0;
         const double prirustek = Ts / zona.I_Time * zona.P_Gain * e;
         // The output as it stands before this second's increment, in percent.
-        const double pred = (p + zona.I_suma + d) / M * 100.0;
+        const double pred = (p + zona.I_suma + d) / M * 100.0 * k;
         bool stoji = false;
         switch (vystup) {
             case vystup_PID::regulace:
@@ -64,7 +69,7 @@ int32_t vypocet_PID(regulatory& zona, double Ts, vystup_PID vystup, bool bez_ome
                 stoji = true;
                 break;
             case vystup_PID::konstantni:
-                zona.I_suma = std::clamp(zona.Poz_P / 100.0 * M - p - d, 0.0, M);
+                zona.I_suma = std::clamp(zona.Poz_P / k / 100.0 * M - p - d, 0.0, M);
                 stoji = true;
                 break;
         }
@@ -77,7 +82,9 @@ int32_t vypocet_PID(regulatory& zona, double Ts, vystup_PID vystup, bool bez_ome
     if (!(u > 0)) u = 0;
     zona.PID_vystup = u;
 
-    int32_t vykon = omez_procenta(zaokrouhli_sude(u / M * 100.0));
+    // Bounded by the limit after the compensation: a low mains never lifts a heater
+    // above the power it may have.
+    int32_t vykon = omez_procenta(zaokrouhli_sude(u / M * 100.0 * k));
     if (vykon > limit) vykon = limit;
 
     zona.PID_chyba = e;
