@@ -158,6 +158,8 @@ struct regulatory {
     // What the PID's power is multiplied by for its phase's measured voltage in
     // this second (1: none); the zone pass sets it before the mode's step.
     double cinitel_napeti = 1.0;
+    // The PID's rounding remainder carried into the next second (%, within ±0.5).
+    double zbytek_vykonu = 0;
     // An operator action switched the zone on since the last zone pass; the cycle
     // takes it as the release of a contactor dropped after a safety-time cut.
     bool zapnuto_obsluhou = false;

@@ -82,10 +82,24 @@ int32_t vypocet_PID(regulatory& zona, double Ts, vystup_PID vystup, bool bez_ome
     if (!(u > 0)) u = 0;
     zona.PID_vystup = u;
 
+    // The half-wave table has whole percent. A zone that needs 45.6 % would hunt
+    // between 45 and 46 by some tenths of a kelvin, the error its PI needs to move
+    // the output by one step; so the rounding's remainder goes into the next second,
+    // the power over a few seconds is the exact one, and the heater block smooths
+    // the one-percent alternation. The remainder stays within half a percent and
+    // is dropped wherever the power is bounded.
+    const double presne = u / M * 100.0 * k;
+    double zbytek = bez_omezeni ? 0.0 : zona.zbytek_vykonu;
+    if (!(std::fabs(zbytek) <= 0.5)) zbytek = 0;
+    const double s_zbytkem = presne + zbytek;
+    int32_t vykon = omez_procenta(zaokrouhli_sude(s_zbytkem));
+    zona.zbytek_vykonu = (s_zbytkem >= 0 && s_zbytkem <= 100) ? s_zbytkem - vykon : 0.0;
     // Bounded by the limit after the compensation: a low mains never lifts a heater
     // above the power it may have.
-    int32_t vykon = omez_procenta(zaokrouhli_sude(u / M * 100.0 * k));
-    if (vykon > limit) vykon = limit;
+    if (vykon > limit) {
+        vykon = limit;
+        zona.zbytek_vykonu = 0;
+    }
 
     zona.PID_chyba = e;
     zona.PID_P = p;

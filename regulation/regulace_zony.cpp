@@ -228,6 +228,7 @@ void nuluj_regulator(regulatory& zona) {
     zona.SP_aktualni = 0;
     zona.SP_predchozi = 0;
     zona.konstantni_vykon = false;
+    zona.zbytek_vykonu = 0;
     // I_suma, D_stav, Max_P_aktualni and SP_rampa carry over: a zone switched off
     // and on resumes with its integral, clamped at the next PID step.
 }
