@@ -17,7 +17,9 @@ int32_t omez_procenta(double procenta) {
 int32_t omez_procenta(int32_t procenta) { return std::clamp<int32_t>(procenta, 0, 100); }
 
 int32_t vypocet_PID(regulatory& zona, double Ts, vystup_PID vystup, bool bez_omezeni) {
-    const double e = zona.SP_aktualni - zona.T_skutecna;
+    // A zone ahead of the even heat-up's pace works on its held-back set point.
+    const double w = zona.nabeh_ucast ? std::min(zona.SP_aktualni, zona.nabeh_SP) : zona.SP_aktualni;
+    const double e = w - zona.T_skutecna;
     const double M = zona.PID_max_hodnota > 0 ? zona.PID_max_hodnota : PID_MAX_VYCHOZI;
 
     // A zero derivative time (or a zero period) leaves no derivative at all instead
@@ -41,10 +43,9 @@ int32_t vypocet_PID(regulatory& zona, double Ts, vystup_PID vystup, bool bez_ome
         zona.D_stav = 0;
     }
 
-    // The phase's limit, and the even heat-up's for a zone that runs ahead.
-    const int32_t limit = std::min(
-        omez_procenta((zona.faze_rampa || zona.faze_vydrz) ? zona.Max_P_rampa : zona.Max_P_aktualni),
-        omez_procenta(zona.nabeh_limit));
+    // The phase's limit.
+    const int32_t limit =
+        omez_procenta((zona.faze_rampa || zona.faze_vydrz) ? zona.Max_P_rampa : zona.Max_P_aktualni);
 
     // The percent the heater needs at its phase's voltage: the integral sees it, so
     // the limit it stops at is the one the final power hits.

@@ -461,6 +461,12 @@ const VynucenyVykon vynucene_vykony[] = {
          m.zona(1).nahradni_vykon_bezi = true;
          m.zona(1).nahradni_P = 35;
      }, 35, 50},
+    {"zone 2 held back by the even heat-up", [](model& m) {
+         studena(m.zona(1));
+         studena(m.zona(2));
+         m.zona(2).nabeh_ucast = true;
+         m.zona(2).nabeh_SP = 170;  // 20 K above it: 40 % instead of 100 %
+     }, 100, 40},
     {"zone 2 follows zone 1", [](model& m) {
          studena(m.zona(1));
          horka(m.zona(2));
