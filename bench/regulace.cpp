@@ -3,7 +3,8 @@
 // simulator's plant (tools/simulator_karet/zavod.h, profile trysky), both in
 // simulated time: one zone pass, then the powers as half-wave patterns of the
 // station's table through 100 mains half-waves of the plant. Deterministic (fixed
-// noise seed), a few seconds of CPU.
+// noise seed), a few seconds of CPU. The plant's phase voltages reach the station's
+// napeti as the phase card reports them.
 //
 //   bench_regulace            the table, the original law beside the present one
 //
