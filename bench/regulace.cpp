@@ -208,6 +208,10 @@ struct vysledek {
     double rovn_rozptyl = 0, rovn_posledni = 0, rovn_prekmit = 0;
     double ladeni[3] = {0, 0, 0};  // small, medium, large
     double ladeni_vse = 0;
+    // Heat-up with the auto-tuned constants: last arrival and spread alone, then
+    // with the even heat-up (the present station only) and its overshoot.
+    double ladeni_posledni = 0, ladeni_rozptyl = 0;
+    double ladeni_rovn_posledni = 0, ladeni_rovn_rozptyl = 0, ladeni_rovn_prekmit = 0;
     int ladeni_hotovo = 0;
     double Kp[3] = {0, 0, 0}, Ti[3] = {0, 0, 0};
 };
@@ -279,6 +283,16 @@ vysledek mer(bool puvodni) {
             v.ladeni[k] = mx;
         }
         v.ladeni_vse = n_.prekmit;
+        v.ladeni_posledni = maximum(n_.prichod);
+        v.ladeni_rozptyl = maximum(n_.prichod) - minimum(n_.prichod);
+        if (!puvodni) {
+            s.studeny_start();
+            s.m.aplikace.rovnomerny_nabeh = true;
+            const nabeh r = mer_nabeh(s, NABEH_S);
+            v.ladeni_rovn_posledni = maximum(r.prichod);
+            v.ladeni_rovn_rozptyl = maximum(r.prichod) - minimum(r.prichod);
+            v.ladeni_rovn_prekmit = r.prekmit;
+        }
     }
     return v;
 }
@@ -317,6 +331,11 @@ int main() {
         radek(s.c_str(), p.ladeni[k], q.ladeni[k], "K");
     }
     radek("auto-tuned overshoot, all zones", p.ladeni_vse, q.ladeni_vse, "K");
+    radek("auto-tuned: last zone arrives", p.ladeni_posledni, q.ladeni_posledni, "s", 0);
+    radek("auto-tuned: arrival spread", p.ladeni_rozptyl, q.ladeni_rozptyl, "s", 0);
+    radek("auto-tuned, even heat-up: last zone arrives", 0, q.ladeni_rovn_posledni, "s", 0);
+    radek("auto-tuned, even heat-up: arrival spread", 0, q.ladeni_rovn_rozptyl, "s", 0);
+    radek("auto-tuned, even heat-up: overshoot", 0, q.ladeni_rovn_prekmit, "K");
     for (int k = 0; k < 3; ++k) {
         std::string s = std::string("auto-tuned P / I, ") + jmena[k] + " nozzle";
         std::printf("| %-52s | %4.2f/%4.0fs | %4.2f/%4.0fs |     |\n", s.c_str(), p.Kp[k], p.Ti[k], q.Kp[k], q.Ti[k]);
