@@ -99,6 +99,28 @@ TEST_F(Regulace, KonstantniVykonNaNizkeSitiPrechaziBezSkoku) {
     EXPECT_EQ(z.P_vystup, 50);
 }
 
+// The same when a protection forced the power: a zone that stops following another
+// goes on from the power it followed.
+TEST_F(Regulace, KonecNasledovaniNaNizkeSitiBezSkoku) {
+    a.napeti[1] = 200;
+    a.ZONA_FAZE[1] = 1;
+    a.ZONA_FAZE[2] = 1;
+    zona(1).REZIM = RUCNE;
+    zona(1).konstantni_vykon = true;
+    zona(1).Poz_P = 50;
+    regulatory& z = zona(2);
+    z.REZIM = RUCNE;
+    z.SP_ruc = 20;
+    z.I_zap = true;
+    z.I_Time = 100;
+    z.REFERENCNI_ZONA = 1;
+    sekunda_vsech();
+    ASSERT_EQ(z.P_vystup, 50);
+    z.REFERENCNI_ZONA = 0;
+    sekunda_vsech();
+    EXPECT_EQ(z.P_vystup, 50);
+}
+
 // The factor itself at the edges of the valid range.
 TEST(KompenzaceNapeti, CinitelNaOkrajichPlatnehoRozsahu) {
     EXPECT_DOUBLE_EQ(cinitel_pro_napeti(NAPETI_JMENOVITE_V), 1.0);
