@@ -3,7 +3,8 @@
 // simulator's plant (tools/simulator_karet/zavod.h, profile trysky), both in
 // simulated time: one zone pass, then the powers as half-wave patterns of the
 // station's table through 100 mains half-waves of the plant. Deterministic (fixed
-// noise seed), a few seconds of CPU.
+// noise seed), a few seconds of CPU. The plant's phase voltages reach the station's
+// napeti as the phase card reports them.
 //
 //   bench_regulace            the table, the original law beside the present one
 //
@@ -28,6 +29,7 @@
 #include "regulation/pulvlny.h"
 #include "regulation/regulace_zony.h"
 #include "regulation/rovnomerny_nabeh.h"
+#include "tools/simulator_karet/karty.h"
 #include "tools/simulator_karet/zavod.h"
 
 using namespace stanice;
@@ -61,6 +63,8 @@ struct simulace {
     std::unique_ptr<model> mp = std::make_unique<model>();
     model& m = *mp;
     n::zavod plant{n::profil::trysky, OKOLI, 7};
+    // The cards' registers over the plant: the phase voltages as the card reports them.
+    n::karty karty{plant, {1, 2, 3, 4, 5, 6, 7}};
     uint32_t ted = 1000;
     int sekunda_ = 0;
 
@@ -72,7 +76,14 @@ struct simulace {
         a.puvodni_regulace = v.puvodni;
         a.rovnomerny_nabeh = v.rovnomerny && !v.puvodni;  // the original has none
         a.pravidlo_ladeni = v.puvodni ? PRAVIDLO_ZIEGLER_NICHOLS : PRAVIDLO_TYREUS_LUYBEN;
+        // The phase voltages' calibration of a new installation (tenths of a volt).
+        for (int f = 1; f <= 3; ++f) {
+            a.kalibrace_U[f].Konst = 0.1;
+            a.kalibrace_U[f].Multiplikace = 1;
+            a.kalibrace_U[f].Offset = 0;
+        }
         for (int z = 1; z <= POCET_ZON; ++z) {
+            a.ZONA_FAZE[z] = plant.faze(z);
             regulatory& r = m.zona(z);
             r.ZESILENI = 1;
             r.Havarijni_eplota = 350;
@@ -102,6 +113,11 @@ struct simulace {
         TAplikace& a = m.aplikace;
         ted += 1000;
         for (int z = 1; z <= POCET_ZON; ++z) m.zona(z).T_surova = plant.teplota_merena(z);
+        // The phase voltages over the last second as the bus stores them: the
+        // card's square of the RMS, its root, the calibration.
+        for (int f = 1; f <= 3; ++f)
+            a.napeti[f] = a.kalibrace_U[f].pouzij(
+                std::sqrt(static_cast<double>(karty.merici_kanal(KARTA_NAPETI, f - 1))));
         oznac_karty_ctene(m, ted);
         a.stavovy_text.clear();
         a.prekrocen_cas_havarie = false;
@@ -192,6 +208,10 @@ struct vysledek {
     double rovn_rozptyl = 0, rovn_posledni = 0, rovn_prekmit = 0;
     double ladeni[3] = {0, 0, 0};  // small, medium, large
     double ladeni_vse = 0;
+    // Heat-up with the auto-tuned constants: last arrival and spread alone, then
+    // with the even heat-up (the present station only) and its overshoot.
+    double ladeni_posledni = 0, ladeni_rozptyl = 0;
+    double ladeni_rovn_posledni = 0, ladeni_rovn_rozptyl = 0, ladeni_rovn_prekmit = 0;
     int ladeni_hotovo = 0;
     double Kp[3] = {0, 0, 0}, Ti[3] = {0, 0, 0};
 };
@@ -263,6 +283,16 @@ vysledek mer(bool puvodni) {
             v.ladeni[k] = mx;
         }
         v.ladeni_vse = n_.prekmit;
+        v.ladeni_posledni = maximum(n_.prichod);
+        v.ladeni_rozptyl = maximum(n_.prichod) - minimum(n_.prichod);
+        if (!puvodni) {
+            s.studeny_start();
+            s.m.aplikace.rovnomerny_nabeh = true;
+            const nabeh r = mer_nabeh(s, NABEH_S);
+            v.ladeni_rovn_posledni = maximum(r.prichod);
+            v.ladeni_rovn_rozptyl = maximum(r.prichod) - minimum(r.prichod);
+            v.ladeni_rovn_prekmit = r.prekmit;
+        }
     }
     return v;
 }
@@ -301,6 +331,11 @@ int main() {
         radek(s.c_str(), p.ladeni[k], q.ladeni[k], "K");
     }
     radek("auto-tuned overshoot, all zones", p.ladeni_vse, q.ladeni_vse, "K");
+    radek("auto-tuned: last zone arrives", p.ladeni_posledni, q.ladeni_posledni, "s", 0);
+    radek("auto-tuned: arrival spread", p.ladeni_rozptyl, q.ladeni_rozptyl, "s", 0);
+    radek("auto-tuned, even heat-up: last zone arrives", 0, q.ladeni_rovn_posledni, "s", 0);
+    radek("auto-tuned, even heat-up: arrival spread", 0, q.ladeni_rovn_rozptyl, "s", 0);
+    radek("auto-tuned, even heat-up: overshoot", 0, q.ladeni_rovn_prekmit, "K");
     for (int k = 0; k < 3; ++k) {
         std::string s = std::string("auto-tuned P / I, ") + jmena[k] + " nozzle";
         std::printf("| %-52s | %4.2f/%4.0fs | %4.2f/%4.0fs |     |\n", s.c_str(), p.Kp[k], p.Ti[k], q.Kp[k], q.Ti[k]);

@@ -180,6 +180,9 @@ struct TAplikace {
     // Section REGULACE
     // Every heating zone's working set point is held back so that the zones rise together.
     bool rovnomerny_nabeh = false;
+    // The even heat-up's pace: the least progress of the heating zones, 0..1 (main
+    // thread only).
+    double nabeh_postup = 0;
     // The rule that turns the auto-tuning's Ku and Tu into constants.
     int32_t pravidlo_ladeni = PRAVIDLO_ZIEGLER_NICHOLS;
     // Comparison runs of the control-quality benchmark only, no setting reaches it:

@@ -151,10 +151,16 @@ struct regulatory {
     double autoladeni_hystereze = 0;
     double autoladeni_perioda_predchozi = 0;
     double autoladeni_amplituda_predchozi = 0;
-    // The zone takes part in the even heat-up, and the power limit (%) that holds
-    // it back in this second (100: none).
+    // The zone takes part in the even heat-up, the temperature at which it joined,
+    // and the set point its PID works on in this second (°C, while it takes part).
     bool nabeh_ucast = false;
-    int32_t nabeh_limit = 100;
+    double nabeh_start = 0;
+    double nabeh_SP = 0;
+    // What the PID's power is multiplied by for its phase's measured voltage in
+    // this second (1: none); the zone pass sets it before the mode's step.
+    double cinitel_napeti = 1.0;
+    // The PID's rounding remainder carried into the next second (%, within ±0.5).
+    double zbytek_vykonu = 0;
     // An operator action switched the zone on since the last zone pass; the cycle
     // takes it as the release of a contactor dropped after a safety-time cut.
     bool zapnuto_obsluhou = false;

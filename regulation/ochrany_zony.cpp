@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/referencni_zona.h"
+#include "regulation/kompenzace_napeti.h"
 #include "regulation/kontrola_telesa.h"
 #include "regulation/pid.h"
 
@@ -88,7 +89,10 @@ bool ochrany_po_kroku(regulatory& zona, TAplikace& a, int32_t vykon, std::option
         // computed: the PID takes over from that power without a step.
         const double M = zona.PID_max_hodnota > 0 ? zona.PID_max_hodnota : PID_MAX_VYCHOZI;
         const double podily = zona.stav_cidla == CIDLO_PLATNE ? zona.PID_P + zona.PID_D : 0.0;
-        if (zona.I_zap) zona.I_suma = std::clamp(*ochrana / 100.0 * M - podily, 0.0, M);
+        // The PID's power carries the phase voltage's factor: the integral tracks
+        // the forced power divided by it.
+        const double k = omez_cinitel_napeti(zona.cinitel_napeti);
+        if (zona.I_zap) zona.I_suma = std::clamp(*ochrana / k / 100.0 * M - podily, 0.0, M);
         zastav_kontrolu_telesa(zona);
     }
     if (ochrana || drzeno_stanici) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/cisla.h"
+#include "regulation/kompenzace_napeti.h"
 
 namespace stanice {
 
@@ -16,7 +17,9 @@ int32_t omez_procenta(double procenta) {
 int32_t omez_procenta(int32_t procenta) { return std::clamp<int32_t>(procenta, 0, 100); }
 
 int32_t vypocet_PID(regulatory& zona, double Ts, vystup_PID vystup, bool bez_omezeni) {
-    const double e = zona.SP_aktualni - zona.T_skutecna;
+    // A zone ahead of the even heat-up's pace works on its held-back set point.
+    const double w = zona.nabeh_ucast ? std::min(zona.SP_aktualni, zona.nabeh_SP) : zona.SP_aktualni;
+    const double e = w - zona.T_skutecna;
     const double M = zona.PID_max_hodnota > 0 ? zona.PID_max_hodnota : PID_MAX_VYCHOZI;
 
     // A zero derivative time (or a zero period) leaves no derivative at all instead
@@ -40,10 +43,13 @@ int32_t vypocet_PID(regulatory& zona, double Ts, vystup_PID vystup, bool bez_ome
         zona.D_stav = 0;
     }
 
-    // The phase's limit, and the even heat-up's for a zone that runs ahead.
-    const int32_t limit = std::min(
-        omez_procenta((zona.faze_rampa || zona.faze_vydrz) ? zona.Max_P_rampa : zona.Max_P_aktualni),
-        omez_procenta(zona.nabeh_limit));
+    // The phase's limit.
+    const int32_t limit =
+        omez_procenta((zona.faze_rampa || zona.faze_vydrz) ? zona.Max_P_rampa : zona.Max_P_aktualni);
+
+    // The percent the heater needs at its phase's voltage: the integral sees it, so
+    // the limit it stops at is the one the final power hits.
+    const double k = omez_cinitel_napeti(zona.cinitel_napeti);
 
     if (zona.I_zap) {
         if (zona.I_Time == 0) zona.I_Time = 1.0;
@@ -54,7 +60,7 @@ int32_t vypocet_PID(regulatory& zona, double Ts, vystup_PID vystup, bool bez_ome
         if (zona.I_suma <= 0) zona.I_suma = 0;
         const double prirustek = Ts / zona.I_Time * zona.P_Gain * e;
         // The output as it stands before this second's increment, in percent.
-        const double pred = (p + zona.I_suma + d) / M * 100.0;
+        const double pred = (p + zona.I_suma + d) / M * 100.0 * k;
         bool stoji = false;
         switch (vystup) {
             case vystup_PID::regulace:
@@ -64,7 +70,7 @@ int32_t vypocet_PID(regulatory& zona, double Ts, vystup_PID vystup, bool bez_ome
                 stoji = true;
                 break;
             case vystup_PID::konstantni:
-                zona.I_suma = std::clamp(zona.Poz_P / 100.0 * M - p - d, 0.0, M);
+                zona.I_suma = std::clamp(zona.Poz_P / k / 100.0 * M - p - d, 0.0, M);
                 stoji = true;
                 break;
         }
@@ -77,8 +83,24 @@ int32_t vypocet_PID(regulatory& zona, double Ts, vystup_PID vystup, bool bez_ome
     if (!(u > 0)) u = 0;
     zona.PID_vystup = u;
 
-    int32_t vykon = omez_procenta(zaokrouhli_sude(u / M * 100.0));
-    if (vykon > limit) vykon = limit;
+    // The half-wave table has whole percent. A zone that needs 45.6 % would hunt
+    // between 45 and 46 by some tenths of a kelvin, the error its PI needs to move
+    // the output by one step; so the rounding's remainder goes into the next second,
+    // the power over a few seconds is the exact one, and the heater block smooths
+    // the one-percent alternation. The remainder stays within half a percent and
+    // is dropped wherever the power is bounded.
+    const double presne = u / M * 100.0 * k;
+    double zbytek = bez_omezeni ? 0.0 : zona.zbytek_vykonu;
+    if (!(std::fabs(zbytek) <= 0.5)) zbytek = 0;
+    const double s_zbytkem = presne + zbytek;
+    int32_t vykon = omez_procenta(zaokrouhli_sude(s_zbytkem));
+    zona.zbytek_vykonu = (s_zbytkem >= 0 && s_zbytkem <= 100) ? s_zbytkem - vykon : 0.0;
+    // Bounded by the limit after the compensation: a low mains never lifts a heater
+    // above the power it may have.
+    if (vykon > limit) {
+        vykon = limit;
+        zona.zbytek_vykonu = 0;
+    }
 
     zona.PID_chyba = e;
     zona.PID_P = p;

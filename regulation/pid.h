@@ -35,8 +35,9 @@ enum class vystup_PID {
 };
 
 // One PID step on SP_aktualni and T_skutecna: updates the integral, the derivative
-// filter, PID_vystup and the shares the zone dialog shows; returns the power, bounded
-// by the limit of the drying phase. The zone pass stores it into P_vystup.
+// filter, PID_vystup and the shares the zone dialog shows; returns the power
+// (u / M × 100 × cinitel_napeti, the phase voltage's factor), bounded by the limit
+// of the drying phase. The zone pass stores it into P_vystup.
 // `bez_omezeni` lets the integral advance at a limit as well (the law as first built,
 // for the benchmark's comparison).
 int32_t vypocet_PID(regulatory& zona, double Ts, vystup_PID vystup = vystup_PID::regulace,

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "regulation/autoladeni.h"
+#include "regulation/kompenzace_napeti.h"
 #include "regulation/kontrola_alarmu.h"
 #include "regulation/kontrola_cidla.h"
 #include "regulation/kontrola_telesa.h"
@@ -164,6 +165,9 @@ void regulace_zony(model& m, int cislo, uint32_t ted) {
 
     zona.stav_cidla = kontrola_cidla(m, cislo, ted);
     const bool cidlo_platne = zona.stav_cidla == CIDLO_PLATNE;
+    // Only the PID's own power follows the mains; the powers forced below (holds,
+    // tests, the operator's constant power, protections) are meant as they stand.
+    zona.cinitel_napeti = cinitel_napeti_zony(m, cislo, ted);
 
     // Known before the mode's step: while the station forces the output, the
     // zone's controller does not drive it (nothing may wind up against it), and
@@ -224,6 +228,7 @@ void nuluj_regulator(regulatory& zona) {
     zona.SP_aktualni = 0;
     zona.SP_predchozi = 0;
     zona.konstantni_vykon = false;
+    zona.zbytek_vykonu = 0;
     // I_suma, D_stav, Max_P_aktualni and SP_rampa carry over: a zone switched off
     // and on resumes with its integral, clamped at the next PID step.
 }

@@ -346,6 +346,18 @@ void studena(regulatory& z) {  // the PID gives 100 %
     z.T_surova = 150;
 }
 
+// 200 V on phase 1, zones 1 and 2 on it; zone 2's PID gives 40 % at 230 V
+// (P 2 %/K, 20 K below its set point), which the compensation makes 50 %.
+void niska_sit(model& m) {
+    m.aplikace.napeti[1] = 200;
+    m.aplikace.ZONA_FAZE[1] = 1;
+    m.aplikace.ZONA_FAZE[2] = 1;
+    regulatory& z = m.zona(2);
+    z.REZIM = RUCNE;
+    z.SP_ruc = 40;
+    z.T_surova = 20;
+}
+
 void krok_mereni_zony_1(model& m) {
     m.aplikace.mereni_bezi = true;
     m.aplikace.mereni.bezi = true;
@@ -435,6 +447,26 @@ const VynucenyVykon vynucene_vykony[] = {
          m.zona(1).nahradni_vykon_bezi = true;
          m.zona(1).nahradni_P = 35;
      }, 0, 0},
+    {"constant power on a low mains: as set; the PID beside it compensated", [](model& m) {
+         niska_sit(m);
+         horka(m.zona(1));
+         m.zona(1).konstantni_vykon = true;
+         m.zona(1).Poz_P = 40;
+     }, 40, 50},
+    {"substitute power on a low mains: as found", [](model& m) {
+         niska_sit(m);
+         horka(m.zona(1));
+         m.zona(1).T_surova = 2000;
+         m.zona(1).NAHRADNI_VYKON = true;
+         m.zona(1).nahradni_vykon_bezi = true;
+         m.zona(1).nahradni_P = 35;
+     }, 35, 50},
+    {"zone 2 held back by the even heat-up", [](model& m) {
+         studena(m.zona(1));
+         studena(m.zona(2));
+         m.zona(2).nabeh_ucast = true;
+         m.zona(2).nabeh_SP = 170;  // 20 K above it: 40 % instead of 100 %
+     }, 100, 40},
     {"zone 2 follows zone 1", [](model& m) {
          studena(m.zona(1));
          horka(m.zona(2));
