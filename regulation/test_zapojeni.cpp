@@ -100,7 +100,11 @@ void spust_test_zapojeni(model& m) {
     a.test_zapojeni = true;
     a.zapojeni_zona = 0;
     a.zapojeni_cas = 0;
-    for (regulatory& z : m.zony) z.REZIM = TEST_TELES;
+    // A file saved meanwhile keeps the mode each zone had, as under the heater test.
+    for (regulatory& z : m.zony) {
+        zapamatuj_rezim_pred_zkouskou(z);
+        z.REZIM = TEST_TELES;
+    }
 }
 
 void zrus_test_zapojeni(model& m) {
@@ -125,7 +129,7 @@ int32_t krok_testu_zapojeni(model& m, int cislo) {
                 a.zapojeni_ceka = false;
                 a.zapojeni_cas = 0;
             }
-        } else if (narust >= ZAPOJENI_NARUST_K || a.zapojeni_cas >= ZAPOJENI_MAX_S) {
+        } else if (narust >= ZAPOJENI_NARUST_K || a.zapojeni_cas >= a.zapojeni_max_s) {
             hlas(a, a.zapojeni_zona, narust >= ZAPOJENI_NARUST_K ? nejvic : ZAPOJENI_BEZ_ODEZVY);
             dalsi_zona(m);
         }

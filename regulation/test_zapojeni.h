@@ -1,8 +1,8 @@
 #pragma once
 // Wiring test (mode 4 with a.test_zapojeni): every zone off, then one zone after the
 // other at 100 % until some thermocouple has risen ZAPOJENI_NARUST_K or
-// ZAPOJENI_MAX_S have passed; the zone whose thermocouple rose most tells whether
-// the heater heats its own zone, another one (crossed wiring) or none. Only zones
+// a.zapojeni_max_s seconds have passed; the zone whose thermocouple rose most tells
+// whether the heater heats its own zone, another one (crossed wiring) or none. Only zones
 // with a heater the station can switch are heated: not those of a card slot that
 // is not polled (no card fitted), not a measuring-only zone (no heater), not one
 // whose card gives no reading at its turn (the pattern would reach no card); each
@@ -14,7 +14,8 @@
 
 namespace stanice {
 
-inline constexpr int32_t ZAPOJENI_MAX_S = 60;
+// A zone heats until some thermocouple has risen this much, at most
+// a.zapojeni_max_s (ZAPOJENI_MAX_S, model/aplikace.h).
 inline constexpr double ZAPOJENI_NARUST_K = 3.0;
 // A zone this close to its emergency temperature is not heated.
 inline constexpr double ZAPOJENI_HORKA_K = 20.0;

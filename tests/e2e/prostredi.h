@@ -135,6 +135,8 @@ struct volby_instalace {
     std::string skript_stroje;  // the machine's script, when it has one
     // Changes to the zones' parameters after parametry_zony, before the file is written.
     std::function<void(regulatory&, int)> uprav_zonu;
+    // Changes to the application settings before aplikace.ini is written.
+    std::function<void(TAplikace&)> uprav_aplikaci;
 };
 
 class instalace {
@@ -374,6 +376,7 @@ private:
             a.kalibrace_I[f].Konst = 0.01;
             a.kalibrace_I[f].Multiplikace = 1;
         }
+        if (v.uprav_aplikaci) v.uprav_aplikaci(a);
         if (!zapis_aplikace_do_ini(a, soubory, hlaseni)) throw std::runtime_error("cannot write aplikace.ini");
 
         for (int z = 1; z <= POCET_ZON; ++z) {
