@@ -2,11 +2,12 @@
 // Wiring test (mode 4 with a.test_zapojeni): every zone off, then one zone after the
 // other at 100 % until some thermocouple has risen ZAPOJENI_NARUST_K or
 // a.zapojeni_max_s seconds have passed; the zone whose thermocouple rose most tells
-// whether the heater heats its own zone, another one (crossed wiring) or none. Only zones
-// with a heater the station can switch are heated: not those of a card slot that
-// is not polled (no card fitted), not a measuring-only zone (no heater), not one
-// whose card gives no reading at its turn (the pattern would reach no card); each
-// gets its line and the test goes on at once. Their thermocouples still count.
+// whether the heater heats its own zone, another one (crossed wiring) or none.
+// Only zones with a heater the station can switch are heated: not those of a card
+// slot that is not polled (no card fitted), not a measuring-only zone (no heater),
+// not one whose card gives no reading at its turn (the pattern would reach no
+// card); each gets its line and the test goes on at once. Their thermocouples
+// still count.
 #include <cstdint>
 #include <string>
 
