@@ -119,7 +119,8 @@ TEST_F(TestZapojeni, PreskociZonyKtereNelzeTopit) {
     ASSERT_EQ(radky.size(), size_t(POCET_ZON));
     EXPECT_EQ(radky[2], "zona č:3  topí zónu č:5");
     EXPECT_EQ(radky[4], "zona č:5  přeskočena: jen měření");
-    for (int z = 9; z <= 16; ++z) EXPECT_EQ(radky[size_t(z - 1)], "zona č:" + std::to_string(z) + "  přeskočena: bez karty");
+    for (int z = 9; z <= 16; ++z)
+        EXPECT_EQ(radky[size_t(z - 1)], "zona č:" + std::to_string(z) + "  přeskočena: bez karty");
     for (int z = 25; z <= 32; ++z)
         EXPECT_EQ(radky[size_t(z - 1)], "zona č:" + std::to_string(z) + "  přeskočena: karta neodpovídá");
     EXPECT_EQ(radky[16], "zona č:17  OK");
