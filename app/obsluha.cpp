@@ -97,8 +97,13 @@ bool test_teles(model& m, hlaseni_operatorovi& hlaseni) {
     return true;
 }
 
+std::string otazka_test_zapojeni(const TAplikace& a) {
+    return "CHCETE OPRAVDU OTESTOVAT ZAPOJENÍ TĚLES A TERMOČLÁNKŮ ???  Každá zóna topí až " +
+           std::to_string(a.zapojeni_max_s) + " s";
+}
+
 bool test_zapojeni(model& m, hlaseni_operatorovi& hlaseni) {
-    if (!hlaseni.otazka(OTAZKA_TEST_ZAPOJENI)) return false;
+    if (!hlaseni.otazka(otazka_test_zapojeni(m.aplikace))) return false;
     spust_test_zapojeni(m);
     for (regulatory& zona : m.zony) {
         zona.zapnuto_obsluhou = true;

@@ -4,6 +4,7 @@
 // zones on or off. The dialogs call these; so does the headless station host.
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "model/model.h"
 #include "platform/hlaseni.h"
@@ -60,10 +61,11 @@ inline constexpr const char* OTAZKA_TEST_TELES =
     "CHCETE OPRAVDU ZMĚŘIT VÝKONY TĚLEES ???  Měření bude trvat asi 120 s";
 bool test_teles(model& m, hlaseni_operatorovi& hlaseni);
 
-// "Test zapojení": asks OTAZKA_TEST_ZAPOJENI; on Yes the wiring test starts (every
+// "Test zapojení": asks otazka_test_zapojeni; on Yes the wiring test starts (every
 // zone in mode 4, one heater after the other). "Vypnout" is its Cancel.
-inline constexpr const char* OTAZKA_TEST_ZAPOJENI =
-    "CHCETE OPRAVDU OTESTOVAT ZAPOJENÍ TĚLES A TERMOČLÁNKŮ ???  Každá zóna topí až 60 s";
+// "CHCETE OPRAVDU OTESTOVAT ZAPOJENÍ TĚLES A TERMOČLÁNKŮ ???  Každá zóna topí až " +
+// the setting's seconds + " s".
+std::string otazka_test_zapojeni(const TAplikace& a);
 bool test_zapojeni(model& m, hlaseni_operatorovi& hlaseni);
 
 // "Aktuální I[A]" while no valid currents exist asks this; on Yes the password

@@ -16,6 +16,12 @@
 //   injection cycle          max |deviation| over 5 min of a running machine
 //   arrival spread           first arrival within 1 K, slowest - fastest zone
 //   auto-tuned overshoot     heat-up again with the station's own auto-tuned constants
+//
+// A second table: after the heat-up and 10 min of injection cycles, one zone of
+// each nozzle size loses its thermocouple (open) and runs on its substitute power
+// (NAHRADNI_VYKON), and another zone of that size does too and follows a third
+// one (REFERENCNI_ZONA); the largest deviation of their thermocouples' true
+// temperature from the set point over the next 30 min of cycles.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -112,7 +118,9 @@ struct simulace {
     void sekunda() {
         TAplikace& a = m.aplikace;
         ted += 1000;
-        for (int z = 1; z <= POCET_ZON; ++z) m.zona(z).T_surova = plant.teplota_merena(z);
+        // An open thermocouple reads the card's full scale, far beyond any temperature.
+        for (int z = 1; z <= POCET_ZON; ++z)
+            m.zona(z).T_surova = plant.poruchy(z).prerusen ? 2 * CIDLO_MAX : plant.teplota_merena(z);
         // The phase voltages over the last second as the bus stores them: the
         // card's square of the RMS, its root, the calibration.
         for (int f = 1; f <= 3; ++f)
@@ -297,7 +305,85 @@ vysledek mer(bool puvodni) {
     return v;
 }
 
-void radek(const char* popis, double a, double b, const char* jednotka, int des = 2) {
+// Zones without a thermocouple that production goes on with, per nozzle size
+// (small, medium, large): on substitute power, and following a zone of the same
+// size under its own PID.
+void radek(const char* popis, double a, double b, const char* jednotka, int des = 2);
+
+struct bez_cidla {
+    int nahradni[3] = {0, 0, 0};     // the zone on substitute power
+    int sledujici[3] = {0, 0, 0};    // the zone that follows...
+    int referencni[3] = {0, 0, 0};   // ...this one
+    double pred[3] = {0, 0, 0};      // max |deviation| of the substitute zone under its PID, 5 min before
+    int32_t P[3] = {0, 0, 0};        // its substitute power, %
+    double odchylka_nahradni[3] = {0, 0, 0};
+    double odchylka_sledujici[3] = {0, 0, 0};
+    bool nahradni_bezi = true;       // every substitute zone stayed on it all the time
+};
+
+constexpr int BEZ_CIDLA_S = 1800;
+
+bez_cidla mer_bez_cidla(bool kolisani_site) {
+    bez_cidla v;
+    simulace s(volby{false, false});
+    if (!kolisani_site) s.plant.nastav_kolisani_site(0);
+    const int radky[3] = {n::TRYSKA_MALA, n::TRYSKA_STREDNI, n::TRYSKA_VELKA};
+    for (int k = 0; k < 3; ++k) {
+        v.nahradni[k] = radky[k] + 1;        // card 1
+        v.sledujici[k] = radky[k] + 1 + 8;   // card 2
+        v.referencni[k] = radky[k] + 1 + 16; // card 3
+        s.m.zona(v.nahradni[k]).NAHRADNI_VYKON = true;
+    }
+    mer_nabeh(s, NABEH_S);
+    s.plant.nastav_cyklus(n::CYKLUS_VYCHOZI);
+    // The integral takes up the cycle's heat, then the stable run that the
+    // substitute power is the mean of.
+    for (int t = 0; t < 600; ++t) {
+        s.sekunda();
+        if (t < 300) continue;
+        for (int k = 0; k < 3; ++k) v.pred[k] = std::max(v.pred[k], std::fabs(s.odchylka(v.nahradni[k])));
+    }
+    for (int k = 0; k < 3; ++k) {
+        s.plant.poruchy(v.nahradni[k]).prerusen = true;
+        s.plant.poruchy(v.sledujici[k]).prerusen = true;
+        s.m.zona(v.sledujici[k]).REFERENCNI_ZONA = v.referencni[k];
+    }
+    for (int t = 0; t < BEZ_CIDLA_S; ++t) {
+        s.sekunda();
+        for (int k = 0; k < 3; ++k) {
+            const regulatory& r = s.m.zona(v.nahradni[k]);
+            v.nahradni_bezi = v.nahradni_bezi && r.nahradni_vykon_bezi && r.stav_cidla == CIDLO_PRERUSENE;
+            v.P[k] = r.P_vystup;
+            v.odchylka_nahradni[k] = std::max(v.odchylka_nahradni[k], std::fabs(s.odchylka(v.nahradni[k])));
+            v.odchylka_sledujici[k] = std::max(v.odchylka_sledujici[k], std::fabs(s.odchylka(v.sledujici[k])));
+        }
+    }
+    return v;
+}
+
+void tisk_bez_cidla(const bez_cidla& d, const bez_cidla& bez) {
+    std::printf("\nThermocouple open during injection cycles (20 s), %d min, set point %.0f °C: largest |true "
+                "temperature - set point|\n\n",
+                BEZ_CIDLA_S / 60, ZADANA);
+    std::printf("| %-52s | %10s | %10s | %-3s |\n", "zone", "mains ±2 V", "steady", "");
+    std::printf("|%s|%s|%s|%s|\n", std::string(54, '-').c_str(), std::string(12, '-').c_str(),
+                std::string(12, '-').c_str(), std::string(5, '-').c_str());
+    const char* jmena[3] = {"small", "medium", "large"};
+    for (int k = 0; k < 3; ++k) {
+        std::string s = std::string(jmena[k]) + " nozzle, zone " + std::to_string(d.nahradni[k]) +
+                        ": under its PID, 5 min before";
+        radek(s.c_str(), d.pred[k], bez.pred[k], "K");
+        s = std::string(jmena[k]) + " nozzle, zone " + std::to_string(d.nahradni[k]) + ": substitute power " +
+            std::to_string(d.P[k]) + " / " + std::to_string(bez.P[k]) + " %";
+        radek(s.c_str(), d.odchylka_nahradni[k], bez.odchylka_nahradni[k], "K");
+        s = std::string(jmena[k]) + " nozzle, zone " + std::to_string(d.sledujici[k]) + " following zone " +
+            std::to_string(d.referencni[k]);
+        radek(s.c_str(), d.odchylka_sledujici[k], bez.odchylka_sledujici[k], "K");
+    }
+    if (!d.nahradni_bezi || !bez.nahradni_bezi) std::printf("(a zone left its substitute power)\n");
+}
+
+void radek(const char* popis, double a, double b, const char* jednotka, int des) {
     std::printf("| %-52s | %10.*f | %10.*f | %-3s |\n", popis, des, a, des, b, jednotka);
 }
 
@@ -340,5 +426,6 @@ int main() {
         std::string s = std::string("auto-tuned P / I, ") + jmena[k] + " nozzle";
         std::printf("| %-52s | %4.2f/%4.0fs | %4.2f/%4.0fs |     |\n", s.c_str(), p.Kp[k], p.Ti[k], q.Kp[k], q.Ti[k]);
     }
+    tisk_bez_cidla(mer_bez_cidla(true), mer_bez_cidla(false));
     return 0;
 }

@@ -58,6 +58,14 @@ struct postup_mereni_proudu {
 inline constexpr int32_t PRAVIDLO_ZIEGLER_NICHOLS = 0;
 inline constexpr int32_t PRAVIDLO_TYREUS_LUYBEN = 1;
 
+// Seconds a zone heats at most in the wiring test ([REGULACE] test_zapojeni_s): the
+// longest, and what a file without the key gives, and the shortest the reader
+// takes. A thermocouple out of contact leaves its zone heating blind for that long,
+// so the setting can only shorten it: a tool of small nozzles that answer within
+// seconds is tested sooner and a micro tip heated blind gets hot less.
+inline constexpr int32_t ZAPOJENI_MAX_S = 60;
+inline constexpr int32_t ZAPOJENI_MAX_S_NEJMENE = 10;
+
 struct TAplikace {
     // Files
     std::string adresar;
@@ -153,6 +161,8 @@ struct TAplikace {
     bool zapojeni_ceka = false;
     int32_t zapojeni_klid = 0;
     pole<double, 1, POCET_ZON> zapojeni_T0{};
+    // Setting: seconds a zone heats at most before it is "bez odezvy".
+    int32_t zapojeni_max_s = ZAPOJENI_MAX_S;
     // Takes each heater-test result line while the service notebook's result list
     // is open (the notebook sets and clears it); empty otherwise.
     std::function<void(const std::string&)> vysledky_testu_teles;

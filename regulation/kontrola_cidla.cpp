@@ -25,6 +25,7 @@ bool karta_cerstva(model& m, int karta, uint32_t ted) {
 
 void oznac_karty_ctene(model& m, uint32_t ted) {
     for (cerstvost_karty& k : m.karty) {
+        k.obsluhovana = true;
         k.bez_srovnavaci_teploty = false;
         k.cas_cteni.store_release(ted);
         k.precteno.store_release(true);

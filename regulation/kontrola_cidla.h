@@ -16,9 +16,9 @@ inline constexpr double CIDLO_MAX = 1500.0;
 // `ted` while the bus runs.
 bool karta_cerstva(model& m, int karta, uint32_t ted);
 
-// Marks every card as just read at `ted` with the bus running, so that all zones
-// are evaluated, and as having taken the powers of the last completed pass; for
-// hosts and tests that feed T_surova without a card bus.
+// Marks every card as polled and just read at `ted` with the bus running, so that
+// all zones are evaluated, and as having taken the powers of the last completed
+// pass; for hosts and tests that feed T_surova without a card bus.
 void oznac_karty_ctene(model& m, uint32_t ted);
 
 // Calibrates T_surova into T_skutecna and classifies the raw reading: 1 valid,

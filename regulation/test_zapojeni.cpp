@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "model/cislovani.h"
+
 namespace stanice {
 
 namespace {
@@ -17,6 +19,16 @@ void zapamatuj_teploty(model& m) {
     }
 }
 
+// Why zone z is not heated at its turn (one of the ZAPOJENI_ values); 0: it is.
+int proc_preskocit(const model& m, int z) {
+    const regulatory& r = m.zona(z);
+    if (!m.karty[karta_zony(z)].obsluhovana) return ZAPOJENI_BEZ_KARTY;
+    if (r.JEN_MERENI) return ZAPOJENI_JEN_MERENI;
+    if (r.stav_cidla == CIDLO_NEVYHODNOCENO) return ZAPOJENI_KARTA_NECTE;
+    if (r.stav_cidla == CIDLO_PLATNE && r.T_skutecna >= r.Havarijni_eplota - ZAPOJENI_HORKA_K) return ZAPOJENI_HORKA;
+    return 0;
+}
+
 // The next zone that may be heated, its start temperatures; past the last: the end.
 void dalsi_zona(model& m) {
     TAplikace& a = m.aplikace;
@@ -24,9 +36,9 @@ void dalsi_zona(model& m) {
         a.zapojeni_zona = z;
         a.zapojeni_cas = 0;
         if (z > POCET_ZON) return;
-        const regulatory& r = m.zona(z);
-        if (r.stav_cidla == CIDLO_PLATNE && r.T_skutecna >= r.Havarijni_eplota - ZAPOJENI_HORKA_K) {
-            hlas(a, z, ZAPOJENI_HORKA);
+        const int preskocena = proc_preskocit(m, z);
+        if (preskocena != 0) {
+            hlas(a, z, preskocena);
             continue;
         }
         zapamatuj_teploty(m);
@@ -58,9 +70,29 @@ double nejvetsi_narust(const model& m, int& zona) {
 std::string radek_vysledku_zapojeni(int cislo, int ohrata) {
     const std::string z = "zona č:" + std::to_string(cislo) + "  ";
     if (ohrata == ZAPOJENI_HORKA) return z + "přeskočena: horká";
+    if (ohrata == ZAPOJENI_BEZ_KARTY) return z + "přeskočena: bez karty";
+    if (ohrata == ZAPOJENI_JEN_MERENI) return z + "přeskočena: jen měření";
+    if (ohrata == ZAPOJENI_KARTA_NECTE) return z + "přeskočena: karta neodpovídá";
     if (ohrata == ZAPOJENI_BEZ_ODEZVY) return z + "bez odezvy";
     if (ohrata == cislo) return z + "OK";
     return z + "topí zónu č:" + std::to_string(ohrata);
+}
+
+bool zapojeni_topi_zonu(const model& m, int cislo) {
+    return m.karty[karta_zony(cislo)].obsluhovana && !m.zona(cislo).JEN_MERENI;
+}
+
+postup_zapojeni postup_testu_zapojeni(const model& m) {
+    const TAplikace& a = m.aplikace;
+    postup_zapojeni p;
+    p.bezi = a.test_zapojeni && a.zapojeni_zona <= POCET_ZON;
+    p.zona = p.bezi ? a.zapojeni_zona : 0;
+    for (int z = 1; z <= POCET_ZON; ++z) {
+        if (!zapojeni_topi_zonu(m, z)) continue;
+        ++p.celkem;
+        if (z < a.zapojeni_zona) ++p.hotovo;
+    }
+    return p;
 }
 
 void spust_test_zapojeni(model& m) {
@@ -68,7 +100,11 @@ void spust_test_zapojeni(model& m) {
     a.test_zapojeni = true;
     a.zapojeni_zona = 0;
     a.zapojeni_cas = 0;
-    for (regulatory& z : m.zony) z.REZIM = TEST_TELES;
+    // A file saved meanwhile keeps the mode each zone had, as under the heater test.
+    for (regulatory& z : m.zony) {
+        zapamatuj_rezim_pred_zkouskou(z);
+        z.REZIM = TEST_TELES;
+    }
 }
 
 void zrus_test_zapojeni(model& m) {
@@ -93,7 +129,7 @@ int32_t krok_testu_zapojeni(model& m, int cislo) {
                 a.zapojeni_ceka = false;
                 a.zapojeni_cas = 0;
             }
-        } else if (narust >= ZAPOJENI_NARUST_K || a.zapojeni_cas >= ZAPOJENI_MAX_S) {
+        } else if (narust >= ZAPOJENI_NARUST_K || a.zapojeni_cas >= a.zapojeni_max_s) {
             hlas(a, a.zapojeni_zona, narust >= ZAPOJENI_NARUST_K ? nejvic : ZAPOJENI_BEZ_ODEZVY);
             dalsi_zona(m);
         }

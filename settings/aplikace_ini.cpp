@@ -1,5 +1,6 @@
 #include "settings/aplikace_ini.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/ini_soubor.h"
@@ -92,6 +93,8 @@ bool cti_aplikaci(TAplikace& a, souborovy_system& soubory) {
     // heat-up, the Ziegler-Nichols table.
     a.rovnomerny_nabeh = ini.cti_bool("REGULACE", "rovnomerny_nabeh", false);
     a.pravidlo_ladeni = ini.cti_cele("REGULACE", "pravidlo_ladeni", PRAVIDLO_ZIEGLER_NICHOLS);
+    a.zapojeni_max_s = std::clamp(ini.cti_cele("REGULACE", "test_zapojeni_s", ZAPOJENI_MAX_S), ZAPOJENI_MAX_S_NEJMENE,
+                                  ZAPOJENI_MAX_S);
 
     a.Filtr_A = ini.cti_desetinne("FILTR", "Filtr_A", 0.99);
     a.Start_t = ini.cti_desetinne("FILTR", "Start_t", 20);
@@ -147,6 +150,7 @@ bool zapis_aplikace_do_ini(const TAplikace& a, souborovy_system& soubory, hlasen
         ini.zapis_text(ROZVADEC, "Termoclanky", typ == '\0' ? std::string() : std::string(1, typ));
         ini.zapis_bool("REGULACE", "rovnomerny_nabeh", a.rovnomerny_nabeh);
         ini.zapis_cele("REGULACE", "pravidlo_ladeni", a.pravidlo_ladeni);
+        ini.zapis_cele("REGULACE", "test_zapojeni_s", a.zapojeni_max_s);
         for (int f = 1; f <= 3; ++f)
             zapis_kalibraci(ini, std::string("KALIBRACE_I_") + FAZE[f - 1], a.kalibrace_I[f]);
         for (int f = 1; f <= 3; ++f)

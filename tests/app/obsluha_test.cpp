@@ -189,5 +189,30 @@ TEST_F(ServisniAkce, ZkouskaSiPamatujePredchoziRezim) {
     EXPECT_EQ(rezim_k_ulozeni(m.zona(4)), VYPNUTO);
 }
 
+// The wiring test asks with the heating time of the setting, and a file saved
+// meanwhile keeps the mode each zone had: not one remembered from an earlier
+// experiment (zone 3 was tuned from RUČNĚ, then switched off).
+TEST_F(ServisniAkce, TestZapojeniPtaSeNaDobuAPamatujeSiRezim) {
+    m.aplikace.zapojeni_max_s = 15;
+    regulatory& z3 = m.zona(3);
+    tlacitko_rucne(z3);
+    tlacitko_autoladeni(z3);
+    tlacitko_vypnout(z3);
+
+    EXPECT_FALSE(test_zapojeni(m, hlaseni));
+    EXPECT_EQ(m.zona(1).REZIM, RUCNE);
+    hlaseni.odpovedi = {true};
+    ASSERT_TRUE(test_zapojeni(m, hlaseni));
+    ASSERT_EQ(hlaseni.zaznamy.size(), 2u);
+    EXPECT_EQ(hlaseni.zaznamy[1].druh, "otazka");
+    EXPECT_EQ(hlaseni.zaznamy[1].text,
+              "CHCETE OPRAVDU OTESTOVAT ZAPOJENÍ TĚLES A TERMOČLÁNKŮ ???  Každá zóna topí až 15 s");
+    EXPECT_TRUE(m.aplikace.test_zapojeni);
+    EXPECT_EQ(m.zona(1).REZIM, TEST_TELES);
+    EXPECT_EQ(rezim_k_ulozeni(m.zona(1)), RUCNE);
+    EXPECT_EQ(rezim_k_ulozeni(m.zona(2)), AUTOMATICKY);
+    EXPECT_EQ(rezim_k_ulozeni(z3), VYPNUTO);
+}
+
 }  // namespace
 }  // namespace stanice

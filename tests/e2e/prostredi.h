@@ -131,9 +131,12 @@ struct volby_instalace {
     bool stroj = false;
     bool faze_po_sobe = false;  // zones 1..19 on L1, 20..38 on L2, 39..56 on L3
     bool hlavni_karta = false;  // a main card at address 9 drives the contactor
+    int karet = POCET_KARET;    // cards fitted, at addresses 1..karet; the other slots have none
     std::string skript_stroje;  // the machine's script, when it has one
     // Changes to the zones' parameters after parametry_zony, before the file is written.
     std::function<void(regulatory&, int)> uprav_zonu;
+    // Changes to the application settings before aplikace.ini is written.
+    std::function<void(TAplikace&)> uprav_aplikaci;
 };
 
 class instalace {
@@ -144,7 +147,7 @@ public:
         char vzor[] = "/tmp/stanice_e2e_XXXXXX";
         if (!::mkdtemp(vzor)) throw std::runtime_error("mkdtemp failed");
         adresar_ = vzor;
-        zapis_soubory(v.stroj, v.faze_po_sobe, v.hlavni_karta, v.uprav_zonu);
+        zapis_soubory(v);
 
         karty_pty_ = std::make_unique<proces>(
             std::vector<std::string>{nastroj("pty_par"), adresar_ + "/com2", adresar_ + "/karty"}, log("pty_karty"));
@@ -343,8 +346,7 @@ private:
         if (!r || r->rfind("pripraveno", 0) != 0) throw std::runtime_error("pty_par did not start");
     }
 
-    void zapis_soubory(bool stroj, bool faze_po_sobe, bool hlavni_karta,
-                       const std::function<void(regulatory&, int)>& uprav_zonu) {
+    void zapis_soubory(const volby& v) {
         posix_soubory soubory;
         test::skriptovane_hlaseni hlaseni;
         model m;
@@ -359,13 +361,13 @@ private:
         if (!uloz_ini(soubory, cesta_aplikace(adresar_), ini)) throw std::runtime_error("cannot write aplikace.ini");
 
         for (int g = 1; g <= POCET_SKUPIN; ++g) a.RACK_ADRESA[g] = g;
-        a.EUROMAP_COM = stroj ? 1 : 0;
+        a.EUROMAP_COM = v.stroj ? 1 : 0;
         a.REGULATORY_COM = 2;
         a.STYKACU = true;
-        a.karty_povoleni_hlavni = hlavni_karta;
-        a.karty_adresa_hlavni = hlavni_karta ? 9 : 0;
-        for (int k = 1; k <= POCET_KARET; ++k) a.adresa_modulu[k] = k;
-        for (int z = 1; z <= POCET_ZON; ++z) a.ZONA_FAZE[z] = faze_po_sobe ? (z - 1) / 19 + 1 : (z - 1) % 3 + 1;
+        a.karty_povoleni_hlavni = v.hlavni_karta;
+        a.karty_adresa_hlavni = v.hlavni_karta ? 9 : 0;
+        for (int k = 1; k <= POCET_KARET; ++k) a.adresa_modulu[k] = k <= v.karet ? k : 0;
+        for (int z = 1; z <= POCET_ZON; ++z) a.ZONA_FAZE[z] = v.faze_po_sobe ? (z - 1) / 19 + 1 : (z - 1) % 3 + 1;
         a.Termoclanky = 'J';
         a.Linearizovat = true;
         for (int f = 1; f <= 3; ++f) {
@@ -374,11 +376,12 @@ private:
             a.kalibrace_I[f].Konst = 0.01;
             a.kalibrace_I[f].Multiplikace = 1;
         }
+        if (v.uprav_aplikaci) v.uprav_aplikaci(a);
         if (!zapis_aplikace_do_ini(a, soubory, hlaseni)) throw std::runtime_error("cannot write aplikace.ini");
 
         for (int z = 1; z <= POCET_ZON; ++z) {
             parametry_zony(m.zona(z), z);
-            if (uprav_zonu) uprav_zonu(m.zona(z), z);
+            if (v.uprav_zonu) v.uprav_zonu(m.zona(z), z);
         }
         // The writer keeps regulatory.ini itself for the operator; the set goes
         // through a recipe of the same format.

@@ -1,8 +1,10 @@
-// The wiring test against the fast simulated plant: a crossed pair and an open
-// heater are found.
+// The wiring test against the fast simulated plant: a station with one card (an
+// eight-zone tool) finds a crossed pair and an open heater, and passes over the
+// measuring zone and the slots without a card.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -13,35 +15,52 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Disabled: the whole station takes longer than 15 minutes on the fast plant (one
-// run reached zone 54 at 900 s); it needs a test over a few zones first.
-TEST(Zapojeni, DISABLED_NajdeKrizenyParATelesoBezOdezvy) {
-    instalace i;
+// The fast plant's thermocouples answer a heater within about 5 s: the test heats
+// a zone for 15 s at most (the setting's shortening). Zone 8 only measures.
+TEST(Zapojeni, NajdeKrizenyParATelesoBezOdezvy) {
+    instalace::volby v;
+    v.karet = 1;
+    v.uprav_aplikaci = [](TAplikace& a) { a.zapojeni_max_s = 15; };
+    v.uprav_zonu = [](regulatory& r, int z) { r.JEN_MERENI = z == 8; };
+    instalace i(v);
     i.karty("krizem 3 4");
     i.karty("teleso_vadne 6");
+    const auto start = std::chrono::steady_clock::now();
     i.stanice("test zapojeni");
     std::vector<std::string> radky;
     ASSERT_TRUE(i.cekej_az(
         [&] {
-            radky.clear();
-            for (const std::string& r : i.stanice("vysledky"))
-                if (r.rfind("vysledek ", 0) == 0) radky.push_back(hodnoty_radku("v=" + r.substr(9)).at("v"));
+            radky = i.vysledky();
             return radky.size() >= static_cast<size_t>(POCET_ZON);
         },
-        900s))
+        240s))
         << radky.size() << " lines\n" << i.diagnostika();
-    EXPECT_EQ(radky[0], "zona č:1  OK");
-    EXPECT_EQ(radky[2], "zona č:3  topí zónu č:4");
-    EXPECT_EQ(radky[3], "zona č:4  topí zónu č:3");
-    EXPECT_EQ(radky[5], "zona č:6  bez odezvy");
-    int ok = 0;
-    for (const std::string& r : radky) ok += r.size() > 4 && r.substr(r.size() - 4) == "  OK";
-    EXPECT_EQ(ok, POCET_ZON - 3);
-    const auto s = i.stav();
+    std::cerr << "e2e: wiring test of one card took "
+              << nastroje::cislo(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0)
+              << " s\n";
+    ASSERT_EQ(radky.size(), static_cast<size_t>(POCET_ZON));
     for (int z = 1; z <= POCET_ZON; ++z) {
+        std::string konec = "  OK";
+        if (z == 3) konec = "  topí zónu č:4";
+        if (z == 4) konec = "  topí zónu č:3";
+        if (z == 6) konec = "  bez odezvy";
+        if (z == 8) konec = "  přeskočena: jen měření";
+        if (z > ZON_NA_KARTU) konec = "  přeskočena: bez karty";
+        EXPECT_EQ(radky[static_cast<size_t>(z - 1)], "zona č:" + nastroje::cislo(z) + konec);
+    }
+    // The zones stay in mode 4 at 0 %, as after the heater test, and the card has it.
+    const auto s = i.stav(1, ZON_NA_KARTU);
+    for (int z = 1; z <= ZON_NA_KARTU; ++z) {
         EXPECT_EQ(s.zony.at(z).rezim, TEST_TELES) << z;
         EXPECT_EQ(s.zony.at(z).P, 0) << z;
     }
+    EXPECT_TRUE(i.cekej_az(
+        [&] {
+            for (int z = 1; z <= ZON_NA_KARTU; ++z)
+                if (i.podil_vzoru(z) != 0.0) return false;
+            return true;
+        },
+        5s));
 }
 
 }  // namespace

@@ -14,18 +14,40 @@ namespace {
 
 struct TestZapojeni : test::ZonaPodTestem {
     std::vector<std::string> radky;
+    // The second of the test in which each line came.
+    std::vector<int> sekundy_radku;
+    int sekunda_testu = 0;
     // Thermocouple that each zone's heater warms (0: none), 1 K a second at 100 %.
     pole<int, 1, POCET_ZON> ohriva{};
+    // Card slots (index 0..6) without a card, and one card that gives no reading.
+    std::vector<int> bez_karty;
+    int mlci = -1;
 
     TestZapojeni() {
         for (int z = 1; z <= POCET_ZON; ++z) ohriva[z] = z;
-        a.vysledky_testu_teles = [this](const std::string& r) { radky.push_back(r); };
+        a.vysledky_testu_teles = [this](const std::string& r) {
+            radky.push_back(r);
+            sekundy_radku.push_back(sekunda_testu);
+        };
     }
 
     void sekunda_zavodu() {
         for (int z = 1; z <= POCET_ZON; ++z)
             if (zona(z).P_vystup == 100 && ohriva[z] != 0) zona(ohriva[z]).T_surova = zona(ohriva[z]).T_surova + 1.0;
-        sekunda_vsech();
+        ++sekunda_testu;
+        ted += 1000;
+        oznac_karty_ctene(m, ted);
+        for (int k : bez_karty) m.karty[k].obsluhovana = false;
+        if (mlci >= 0) m.karty[mlci].cas_cteni = ted - 2 * KARTA_CERSTVA_MS;
+        zacni_pruchod();
+        for (int z = 1; z <= POCET_ZON; ++z) regulace_zony(m, z, ted);
+        dokonci_pruchod(m);
+    }
+
+    // Slot k (0..6) has no card: the bus does not poll it.
+    void bez_karty_ve_slotu(int k) {
+        bez_karty.push_back(k);
+        m.karty[k].obsluhovana = false;
     }
 };
 
@@ -78,6 +100,86 @@ TEST_F(TestZapojeni, CekaNaDozneniPredchoziZony) {
     while (a.zapojeni_zona < 3 && s++ < 200) sekunda_zavodu();
     ASSERT_GE(radky.size(), 2u);
     EXPECT_EQ(radky[1], "zona č:2  OK");
+}
+
+// Only zones with a heater the station can switch are heated: the slot without a
+// card, the measuring zone and the card that gives no reading get their lines at
+// once and never 100 %; the measuring zone's thermocouple still tells where a
+// heater's heat goes.
+TEST_F(TestZapojeni, PreskociZonyKtereNelzeTopit) {
+    bez_karty_ve_slotu(1);  // zones 9..16
+    mlci = 3;               // zones 25..32
+    zona(5).JEN_MERENI = true;
+    ohriva[3] = 5;          // zone 3's heater warms the measuring zone's thermocouple
+    spust_test_zapojeni(m);
+    while (a.zapojeni_zona <= POCET_ZON && sekunda_testu < 3000) {
+        sekunda_zavodu();
+        for (int z : {5, 9, 16, 25, 32}) EXPECT_EQ(zona(z).P_vystup, 0) << z << " second " << sekunda_testu;
+    }
+    ASSERT_EQ(radky.size(), size_t(POCET_ZON));
+    EXPECT_EQ(radky[2], "zona č:3  topí zónu č:5");
+    EXPECT_EQ(radky[4], "zona č:5  přeskočena: jen měření");
+    for (int z = 9; z <= 16; ++z)
+        EXPECT_EQ(radky[size_t(z - 1)], "zona č:" + std::to_string(z) + "  přeskočena: bez karty");
+    for (int z = 25; z <= 32; ++z)
+        EXPECT_EQ(radky[size_t(z - 1)], "zona č:" + std::to_string(z) + "  přeskočena: karta neodpovídá");
+    EXPECT_EQ(radky[16], "zona č:17  OK");
+    // Passed over without a second of their own.
+    EXPECT_EQ(sekundy_radku[3], sekundy_radku[4]);
+    EXPECT_EQ(sekundy_radku[7], sekundy_radku[15]);
+    EXPECT_EQ(sekundy_radku[23], sekundy_radku[31]);
+}
+
+// A zone that no thermocouple answers heats for the setting's time, not longer.
+TEST_F(TestZapojeni, BezOdezvyPoNastaveneDobe) {
+    a.zapojeni_max_s = 15;
+    ohriva[2] = 0;
+    spust_test_zapojeni(m);
+    int topi = 0;
+    while (a.zapojeni_zona <= 2 && sekunda_testu < 500) {
+        sekunda_zavodu();
+        topi += zona(2).P_vystup == 100;
+    }
+    ASSERT_EQ(radky.size(), 2u);
+    EXPECT_EQ(radky[1], "zona č:2  bez odezvy");
+    EXPECT_EQ(topi, 15);
+}
+
+// The progress a bar shows: the zone whose turn it is, and of the zones the test
+// heats (not the slot without a card, not the measuring zone) those passed.
+TEST_F(TestZapojeni, PostupProUkazatel) {
+    bez_karty_ve_slotu(0);  // zones 1..8
+    zona(10).JEN_MERENI = true;
+    const int celkem = POCET_ZON - 8 - 1;
+    spust_test_zapojeni(m);
+    postup_zapojeni p = postup_testu_zapojeni(m);
+    EXPECT_TRUE(p.bezi);
+    EXPECT_EQ(p.hotovo, 0);
+    EXPECT_EQ(p.celkem, celkem);
+    EXPECT_EQ(p.podil(), 0.0);
+    double predtim = 0;
+    bool videno_13 = false;
+    while (a.zapojeni_zona <= POCET_ZON && sekunda_testu < 3000) {
+        sekunda_zavodu();
+        p = postup_testu_zapojeni(m);
+        EXPECT_GE(p.podil(), predtim);
+        predtim = p.podil();
+        if (a.zapojeni_zona > POCET_ZON) break;
+        ASSERT_TRUE(p.bezi);
+        EXPECT_EQ(p.zona, a.zapojeni_zona);
+        if (p.zona == 13) {
+            videno_13 = true;
+            // Zones 9, 11, 12 before it (10 only measures).
+            EXPECT_EQ(p.hotovo, 3);
+            EXPECT_DOUBLE_EQ(p.podil(), 3.0 / celkem);
+        }
+    }
+    EXPECT_TRUE(videno_13);
+    p = postup_testu_zapojeni(m);
+    EXPECT_FALSE(p.bezi);
+    EXPECT_EQ(p.zona, 0);
+    EXPECT_EQ(p.hotovo, celkem);
+    EXPECT_EQ(p.podil(), 1.0);
 }
 
 // The emergency cut holds under the test; Cancel switches everything off.

@@ -259,8 +259,10 @@ TEST_F(AplikaceIni, ZapisovacPiseSveKliceVPoradiAOstatniNecha) {
     // A file without section REGULACE reads as the controller was before it.
     EXPECT_FALSE(a.rovnomerny_nabeh);
     EXPECT_EQ(a.pravidlo_ladeni, PRAVIDLO_ZIEGLER_NICHOLS);
+    EXPECT_EQ(a.zapojeni_max_s, 60);
     a.rovnomerny_nabeh = true;
     a.pravidlo_ladeni = PRAVIDLO_TYREUS_LUYBEN;
+    a.zapojeni_max_s = 25;
     ASSERT_TRUE(zapis_aplikace_do_ini(a, soubory, hlaseni));
     EXPECT_TRUE(hlaseni.zaznamy.empty());
 
@@ -283,6 +285,7 @@ TEST_F(AplikaceIni, ZapisovacPiseSveKliceVPoradiAOstatniNecha) {
         pridej("ROZVADEC", k);
     pridej("REGULACE", "rovnomerny_nabeh");
     pridej("REGULACE", "pravidlo_ladeni");
+    pridej("REGULACE", "test_zapojeni_s");
     for (const char* s : {"KALIBRACE_I_L1", "KALIBRACE_I_L2", "KALIBRACE_I_L3", "KALIBRACE_U_L1", "KALIBRACE_U_L2",
                           "KALIBRACE_U_L3"})
         for (const char* k : {"Konst", "Offset", "Multiplikace"}) pridej(s, k);
@@ -317,6 +320,7 @@ TEST_F(AplikaceIni, ZapisovacPiseSveKliceVPoradiAOstatniNecha) {
     EXPECT_EQ(b.Termoclanky, 'K');
     EXPECT_TRUE(b.rovnomerny_nabeh);
     EXPECT_EQ(b.pravidlo_ladeni, PRAVIDLO_TYREUS_LUYBEN);
+    EXPECT_EQ(b.zapojeni_max_s, 25);
     EXPECT_EQ(b.ZONA_FAZE[56], 3);
     EXPECT_EQ(b.kalibrace_I[2].Offset, 1.5);
     for (int n = 1; n <= 7; ++n) EXPECT_EQ(b.adresa_modulu[n], n);
@@ -325,6 +329,22 @@ TEST_F(AplikaceIni, ZapisovacPiseSveKliceVPoradiAOstatniNecha) {
     EXPECT_EQ(b.hesla[1], "tajne");
     EXPECT_EQ(b.hesla[2], "1234");
     EXPECT_EQ(b.porty.at(1), "/dev/ttyUSB0");
+}
+
+// The wiring test's heating time can only be shortened: a zone whose thermocouple
+// is out of contact heats blind for that long.
+TEST_F(AplikaceIni, DobaTestuZapojeniJenKratsi) {
+    const struct {
+        const char* radek;
+        int32_t sekund;
+    } pripady[] = {{"", 60}, {"test_zapojeni_s=15\n", 15}, {"test_zapojeni_s=10\n", 10}, {"test_zapojeni_s=9\n", 10},
+                   {"test_zapojeni_s=0\n", 10}, {"test_zapojeni_s=61\n", 60}, {"test_zapojeni_s=600\n", 60}};
+    for (const auto& p : pripady) {
+        soubor(std::string("[REGULACE]\n") + p.radek);
+        a.zapojeni_max_s = 33;
+        cti();
+        EXPECT_EQ(a.zapojeni_max_s, p.sekund) << p.radek;
+    }
 }
 
 TEST_F(AplikaceIni, HlavniKartaSeCteZpet) {
