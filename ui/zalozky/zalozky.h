@@ -4,6 +4,7 @@
 // goes into the live records at once; "OK" saves the page in front, "Cancel" closes
 // without saving and without undoing anything.
 #include <QDialog>
+#include <QTimer>
 #include <array>
 #include <functional>
 #include <optional>
@@ -103,6 +104,10 @@ public:
     QWidget* stranka(zalozka z) const;
     QTabWidget* PageControl1() const { return PageControl1_; }
     QPlainTextEdit* Memo1() const { return Memo1_; }
+
+    // The wiring test's group on TEPLOTY: its progress bar and its Cancel, which
+    // switches every zone off. Refreshed twice a second while the notebook is open.
+    void obnov_test_zapojeni();
 
     // Recipes (APLIKACE): the list of folder regulatory, refilled after every
     // change; the captions of the quick buttons as section FORMY holds them.
@@ -211,6 +216,9 @@ private:
     bool zavrit_po_ulozeni_ = false;
     QGroupBox* regulatory_aplikace_ = nullptr;
     QPlainTextEdit* Memo1_ = nullptr;
+    QProgressBar* ProgressBar_zapojeni_ = nullptr;
+    QPushButton* Button_zrusit_zapojeni_ = nullptr;
+    QTimer casovac_zapojeni_;
 
     QListWidget* ListBox1_ = nullptr;
     pole<QPushButton*, 1, POCET_FOREM> Forma_{};

@@ -255,10 +255,13 @@ void TPagesDlg::test_teles() {
     Memo1_->clear();
 }
 
-// Its lines come into the heater test's result list; "Vypnout" cancels it.
+// Its lines come into the heater test's result list on TEPLOTY, where its progress
+// and Cancel are, so the notebook turns there; "Vypnout" cancels it too.
 void TPagesDlg::test_zapojeni() {
     Memo1_->clear();
-    stanice::test_zapojeni(p_.r.m, p_.hlaseni);
+    if (stanice::test_zapojeni(p_.r.m, p_.hlaseni) && PageControl1_->isTabVisible(static_cast<int>(zalozka::TEPLOTY)))
+        PageControl1_->setCurrentIndex(static_cast<int>(zalozka::TEPLOTY));
+    obnov_test_zapojeni();
 }
 
 }  // namespace stanice

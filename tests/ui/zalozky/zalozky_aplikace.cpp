@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -276,6 +277,40 @@ private slots:
         for (int z = 1; z <= POCET_ZON; ++z) QCOMPARE(int(m().zona(z).REZIM), ano ? TEST_TELES : VYPNUTO);
         QCOMPARE(int(m().zona(9).test_citac), ano ? 0 : 50);
         QCOMPARE(int(a().testovana_zona), ano ? 1 : 0);
+    }
+
+    // "Test zapojení" asks with the heating time set on TEPLOTY, turns the notebook
+    // to TEPLOTY, where the bar shows the zone under test and the zones done of
+    // those it heats (one card fitted: eight), and its Cancel switches every zone off.
+    void test_zapojeni() {
+        for (auto& karta : m().karty) karta.obsluhovana = false;
+        m().karty[karta_zony(1)].obsluhovana = true;
+        auto* bar = prvek<QProgressBar>("ProgressBar_zapojeni");
+        auto* zrusit = prvek<QPushButton>("Button_zrusit_zapojeni");
+        QCOMPARE(bar->format(), QStringLiteral("neběží"));
+        QVERIFY(!zrusit->isEnabled());
+        zadej("Label_doba_zapojeni", "1 5 OK");
+        QCOMPARE(int(a().zapojeni_max_s), 15);
+
+        hlaseni.odpovedi = {true};
+        klik("Button_zapojeni");
+        QCOMPARE(zpravy(), QStringList{"otazka: CHCETE OPRAVDU OTESTOVAT ZAPOJENÍ TĚLES A TERMOČLÁNKŮ ???  "
+                                       "Každá zóna topí až 15 s"});
+        QCOMPARE(d->PageControl1()->currentIndex(), int(zalozka::TEPLOTY));
+        QVERIFY(zrusit->isEnabled());
+        QCOMPARE(bar->format(), QStringLiteral("vypínám zóny"));
+        QCOMPARE(bar->maximum(), 8);
+
+        a().zapojeni_zona = 3;
+        d->obnov_test_zapojeni();
+        QCOMPARE(bar->format(), QStringLiteral("zóna č:3   2 z 8"));
+        QCOMPARE(bar->value(), 2);
+
+        QTest::mouseClick(zrusit, Qt::LeftButton);
+        QVERIFY(!a().test_zapojeni);
+        for (int z = 1; z <= POCET_ZON; ++z) QCOMPARE(int(m().zona(z).REZIM), VYPNUTO);
+        QCOMPARE(bar->format(), QStringLiteral("neběží"));
+        QVERIFY(!zrusit->isEnabled());
     }
 
     // Remote control locks the four on/off controls once the notebook is active
