@@ -179,14 +179,20 @@ struct regulatory {
     bool smycka_prerusena = false;
     double cas_smycky = 0;
     double T_smycky = 0;
-    // Substitute power: running, its power, seconds of valid thermocouple since.
+    // Substitute power: running, its power (% at the nominal voltage: the pass
+    // multiplies it by this second's cinitel_napeti), seconds of valid thermocouple
+    // since.
     bool nahradni_vykon_bezi = false;
-    int32_t nahradni_P = 0;
+    double nahradni_P = 0;
     int32_t cidlo_opet_platne_s = 0;
+    // The rounding remainder of the power a protection forces (substitute power,
+    // following), carried into the next second as the PID's (%, within ±0.5).
+    double zbytek_ochrany = 0;
     // Seconds in a row in the alarm band under the PID, and the powers of the last
-    // of them (ring, index = seconds modulo its length).
+    // of them at the nominal voltage (output ÷ that second's cinitel_napeti; ring,
+    // index = seconds modulo its length).
     int32_t stabilni_s = 0;
-    std::array<uint8_t, DOBA_STABILITY_S> vykony_stabilni{};
+    std::array<float, DOBA_STABILITY_S> vykony_stabilni{};
 };
 
 // A heater test or an auto-tuning experiment begins: the mode it interrupts is what
