@@ -157,8 +157,10 @@ struct regulatory {
     double nabeh_start = 0;
     double nabeh_SP = 0;
     // What the PID's power is multiplied by for its phase's measured voltage in
-    // this second (1: none); the zone pass sets it before the mode's step.
+    // this second (1: none), and whether its phase has a fresh valid reading; the
+    // zone pass sets them before the mode's step.
     double cinitel_napeti = 1.0;
+    bool napeti_zname = false;
     // The PID's rounding remainder carried into the next second (%, within ±0.5).
     double zbytek_vykonu = 0;
     // An operator action switched the zone on since the last zone pass; the cycle

@@ -62,10 +62,13 @@ std::optional<double> vykon_ochran(const model& m, int cislo) {
     if (ref != 0 && pod_pid(zona) && platna_reference(m, cislo, ref)) {
         // The heat the reference zone's heater gives, on this zone's phase: its
         // power at its own phase's voltage, back to the nominal voltage, then at
-        // this one's. On a common phase the two factors cancel.
+        // this one's. On a common phase the two factors cancel. With one of the
+        // two phases unread, the phases of one supply drift together: the other's
+        // voltage is the better guess than 230 V, and the power stands as it is.
         const regulatory& vzor = m.zona(ref);
-        return omez_procenta(vzor.P_vystup.load()) / omez_cinitel_napeti(vzor.cinitel_napeti) *
-               omez_cinitel_napeti(zona.cinitel_napeti);
+        const double P = omez_procenta(vzor.P_vystup.load());
+        if (!zona.napeti_zname || !vzor.napeti_zname) return P;
+        return P / omez_cinitel_napeti(vzor.cinitel_napeti) * omez_cinitel_napeti(zona.cinitel_napeti);
     }
     return std::nullopt;
 }

@@ -174,6 +174,7 @@ void regulace_zony(model& m, int cislo, uint32_t ted) {
     // following zone's (they stand for a heat); the other powers forced below
     // (holds, tests, the operator's constant power) are meant as they stand.
     zona.cinitel_napeti = cinitel_napeti_zony(m, cislo, ted);
+    zona.napeti_zname = napeti_zony_zname(m, cislo, ted);
 
     // Known before the mode's step: while the station forces the output, the
     // zone's controller does not drive it (nothing may wind up against it), and

@@ -394,8 +394,8 @@ TEST_F(Ochrany, KonecNasledovaniBezRazu) {
 }
 
 // A following zone gives the reference zone's heat on its own phase: the
-// reference's power ÷ its factor × its own, the fraction carried, bounded by its
-// own limit in force. Zone 1 (phase 1) at a constant 50 %; zone 2 (phase 2) on
+// reference's power ÷ its factor × its own when both phases are read, the
+// fraction carried, bounded by its own limit in force. Zone 1 (phase 1) at a constant 50 %; zone 2 (phase 2) on
 // 200 °C follows it, its thermocouple broken unless told.
 struct PripadNasledovaniNaSiti {
     const char* pripad;
@@ -411,8 +411,10 @@ TEST_F(Ochrany, NasledovaniPodleNapetiFazi) {
         {"both on a low mains: the factors cancel", 210, 210, nic, 50},
         {"reference on 230 V, follower on 220 V", 230, 220, nic, 54.65},
         {"reference on 220 V, follower on 240 V", 220, 240, nic, 42.01},
-        {"follower's phase not read (150 V): factor 1", 220, 150, nic, 45.75},
-        {"reference's phase not read (150 V): factor 1", 150, 220, nic, 54.65},
+        // One phase unread: the other's voltage is the better guess, so the power
+        // stands (assuming 230 V would give 45.75 % / 54.65 %).
+        {"follower's phase not read (150 V): as it stands", 220, 150, nic, 50},
+        {"reference's phase not read (150 V): as it stands", 150, 220, nic, 50},
         {"bounded by its operation limit of 50 (no thermocouple)", 230, 200, [](regulatory& z) {
              z.Max_P_provoz = 50;
          }, 50},
