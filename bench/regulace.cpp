@@ -315,7 +315,7 @@ struct bez_cidla {
     int sledujici[3] = {0, 0, 0};    // the zone that follows...
     int referencni[3] = {0, 0, 0};   // ...this one
     double pred[3] = {0, 0, 0};      // max |deviation| of the substitute zone under its PID, 5 min before
-    int32_t P[3] = {0, 0, 0};        // its substitute power, %
+    double P[3] = {0, 0, 0};         // its substitute power, % at 230 V (the stable run's mean)
     double odchylka_nahradni[3] = {0, 0, 0};
     double odchylka_sledujici[3] = {0, 0, 0};
     bool nahradni_bezi = true;       // every substitute zone stayed on it all the time
@@ -353,7 +353,7 @@ bez_cidla mer_bez_cidla(bool kolisani_site) {
         for (int k = 0; k < 3; ++k) {
             const regulatory& r = s.m.zona(v.nahradni[k]);
             v.nahradni_bezi = v.nahradni_bezi && r.nahradni_vykon_bezi && r.stav_cidla == CIDLO_PRERUSENE;
-            v.P[k] = r.P_vystup;
+            v.P[k] = r.nahradni_P;
             v.odchylka_nahradni[k] = std::max(v.odchylka_nahradni[k], std::fabs(s.odchylka(v.nahradni[k])));
             v.odchylka_sledujici[k] = std::max(v.odchylka_sledujici[k], std::fabs(s.odchylka(v.sledujici[k])));
         }
@@ -373,8 +373,9 @@ void tisk_bez_cidla(const bez_cidla& d, const bez_cidla& bez) {
         std::string s = std::string(jmena[k]) + " nozzle, zone " + std::to_string(d.nahradni[k]) +
                         ": under its PID, 5 min before";
         radek(s.c_str(), d.pred[k], bez.pred[k], "K");
-        s = std::string(jmena[k]) + " nozzle, zone " + std::to_string(d.nahradni[k]) + ": substitute power " +
-            std::to_string(d.P[k]) + " / " + std::to_string(bez.P[k]) + " %";
+        char P[40];
+        std::snprintf(P, sizeof P, "%.2f / %.2f %%", d.P[k], bez.P[k]);
+        s = std::string(jmena[k]) + " nozzle, zone " + std::to_string(d.nahradni[k]) + ": substitute power " + P;
         radek(s.c_str(), d.odchylka_nahradni[k], bez.odchylka_nahradni[k], "K");
         s = std::string(jmena[k]) + " nozzle, zone " + std::to_string(d.sledujici[k]) + " following zone " +
             std::to_string(d.referencni[k]);

@@ -157,8 +157,10 @@ struct regulatory {
     double nabeh_start = 0;
     double nabeh_SP = 0;
     // What the PID's power is multiplied by for its phase's measured voltage in
-    // this second (1: none); the zone pass sets it before the mode's step.
+    // this second (1: none), and whether its phase has a fresh valid reading; the
+    // zone pass sets them before the mode's step.
     double cinitel_napeti = 1.0;
+    bool napeti_zname = false;
     // The PID's rounding remainder carried into the next second (%, within ±0.5).
     double zbytek_vykonu = 0;
     // An operator action switched the zone on since the last zone pass; the cycle
@@ -179,14 +181,20 @@ struct regulatory {
     bool smycka_prerusena = false;
     double cas_smycky = 0;
     double T_smycky = 0;
-    // Substitute power: running, its power, seconds of valid thermocouple since.
+    // Substitute power: running, its power (% at the nominal voltage: the pass
+    // multiplies it by this second's cinitel_napeti), seconds of valid thermocouple
+    // since.
     bool nahradni_vykon_bezi = false;
-    int32_t nahradni_P = 0;
+    double nahradni_P = 0;
     int32_t cidlo_opet_platne_s = 0;
+    // The rounding remainder of the power a protection forces (substitute power,
+    // following), carried into the next second as the PID's (%, within ±0.5).
+    double zbytek_ochrany = 0;
     // Seconds in a row in the alarm band under the PID, and the powers of the last
-    // of them (ring, index = seconds modulo its length).
+    // of them at the nominal voltage (output ÷ that second's cinitel_napeti; ring,
+    // index = seconds modulo its length).
     int32_t stabilni_s = 0;
-    std::array<uint8_t, DOBA_STABILITY_S> vykony_stabilni{};
+    std::array<float, DOBA_STABILITY_S> vykony_stabilni{};
 };
 
 // A heater test or an auto-tuning experiment begins: the mode it interrupts is what

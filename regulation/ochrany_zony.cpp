@@ -23,19 +23,22 @@ bool nahradni_dovolen(const regulatory& zona) {
 
 int32_t doba_stability(const TAplikace& a) { return std::clamp(a.doba_stability_s, 1, DOBA_STABILITY_S); }
 
-// Mean of the powers of the last `doba` stable seconds, whole percent.
-int32_t prumer_stabilniho_vykonu(const regulatory& zona, int32_t doba) {
-    int64_t suma = 0;
+// Mean of the powers of the last `doba` stable seconds at the nominal voltage, %.
+// Not rounded: a whole percent is 2-5 K on a small nozzle, and the pass delivers
+// the fraction by carrying its remainder.
+double prumer_stabilniho_vykonu(const regulatory& zona, int32_t doba) {
+    double suma = 0;
     for (int32_t i = 0; i < doba; ++i) {
         const int32_t k = ((zona.stabilni_s - 1 - i) % DOBA_STABILITY_S + DOBA_STABILITY_S) % DOBA_STABILITY_S;
         suma += zona.vykony_stabilni[static_cast<size_t>(k)];
     }
-    return omez_procenta(static_cast<int32_t>((suma + doba / 2) / doba));
+    return std::clamp(suma / doba, 0.0, 100.0 / CINITEL_NAPETI_MIN);
 }
 
 void ukonci_nahradni_vykon(regulatory& zona) {
     zona.nahradni_vykon_bezi = false;
     zona.cidlo_opet_platne_s = 0;
+    zona.zbytek_ochrany = 0;
 }
 
 // The power limit in force for the step's power.
@@ -47,6 +50,28 @@ double limit_v_platnosti(const regulatory& zona) {
 }
 
 }  // namespace
+
+std::optional<double> vykon_ochran(const model& m, int cislo) {
+    const regulatory& zona = m.zona(cislo);
+    if (zona.JEN_MERENI) return 0.0;
+    if (zona.smycka_prerusena) return 0.0;
+    // The mean at the nominal voltage, as much heat as it stood for at this
+    // second's voltage (a reading that is not fresh and valid: factor 1).
+    if (zona.nahradni_vykon_bezi) return zona.nahradni_P * omez_cinitel_napeti(zona.cinitel_napeti);
+    const int32_t ref = zona.REFERENCNI_ZONA;
+    if (ref != 0 && pod_pid(zona) && platna_reference(m, cislo, ref)) {
+        // The heat the reference zone's heater gives, on this zone's phase: its
+        // power at its own phase's voltage, back to the nominal voltage, then at
+        // this one's. On a common phase the two factors cancel. With one of the
+        // two phases unread, the phases of one supply drift together: the other's
+        // voltage is the better guess than 230 V, and the power stands as it is.
+        const regulatory& vzor = m.zona(ref);
+        const double P = omez_procenta(vzor.P_vystup.load());
+        if (!zona.napeti_zname || !vzor.napeti_zname) return P;
+        return P / omez_cinitel_napeti(vzor.cinitel_napeti) * omez_cinitel_napeti(zona.cinitel_napeti);
+    }
+    return std::nullopt;
+}
 
 void nahradni_vykon_pred_krokem(regulatory& zona, const TAplikace& a) {
     const int32_t stav = zona.stav_cidla;
@@ -68,18 +93,23 @@ void nahradni_vykon_pred_krokem(regulatory& zona, const TAplikace& a) {
         zona.nahradni_P = prumer_stabilniho_vykonu(zona, doba);
         zona.nahradni_vykon_bezi = true;
         zona.cidlo_opet_platne_s = 0;
+        zona.zbytek_ochrany = 0;
     }
     zona.stabilni_s = 0;
 }
 
-std::optional<int32_t> vykon_ochran(const model& m, int cislo) {
-    const regulatory& zona = m.zona(cislo);
-    if (zona.JEN_MERENI) return 0;
-    if (zona.smycka_prerusena) return 0;
-    if (zona.nahradni_vykon_bezi) return zona.nahradni_P;
-    const int32_t ref = zona.REFERENCNI_ZONA;
-    if (ref != 0 && pod_pid(zona) && platna_reference(m, cislo, ref)) return omez_procenta(m.zona(ref).P_vystup.load());
-    return std::nullopt;
+int32_t vykon_ochrany_po_kroku(regulatory& zona, double presne) {
+    if (!(presne > 0)) {
+        zona.zbytek_ochrany = 0;
+        return 0;
+    }
+    // The PID's limit as this pass's step has just set it: a low mains never lifts
+    // the heater above the power it may have. Without a valid thermocouple the
+    // drying phases and the rise of Max_P_aktualni stand still (a zone switched on
+    // without one would stay in its drying ramp for good), and the heater's
+    // operation limit holds.
+    const double limit = zona.stav_cidla == CIDLO_PLATNE ? limit_v_platnosti(zona) : zona.Max_P_provoz;
+    return vykon_se_zbytkem(presne, zona.zbytek_ochrany, omez_procenta(limit));
 }
 
 bool ochrany_po_kroku(regulatory& zona, TAplikace& a, int32_t vykon, std::optional<int32_t> ochrana,
@@ -103,8 +133,10 @@ bool ochrany_po_kroku(regulatory& zona, TAplikace& a, int32_t vykon, std::option
 
     const bool platne = zona.stav_cidla == CIDLO_PLATNE;
     if (platne && pod_pid(zona) && zona.stav_alarmu == ALARM_V_PASMU) {
+        // At the nominal voltage: the substitute power is to give the heat of
+        // these seconds at whatever voltage the mains has when it runs.
         zona.vykony_stabilni[static_cast<size_t>(zona.stabilni_s % DOBA_STABILITY_S)] =
-            static_cast<uint8_t>(omez_procenta(vykon));
+            static_cast<float>(omez_procenta(vykon) / omez_cinitel_napeti(zona.cinitel_napeti));
         ++zona.stabilni_s;
         // Stays a multiple of the ring's length away, so the index keeps its place.
         if (zona.stabilni_s >= 2 * DOBA_STABILITY_S) zona.stabilni_s -= DOBA_STABILITY_S;

@@ -26,10 +26,17 @@ inline constexpr int32_t NAHRADNI_NAVRAT_S = 10;
 // allows it.
 void nahradni_vykon_pred_krokem(regulatory& zona, const TAplikace& a);
 
-// The power a protection forces on zone `cislo` this pass, strongest first:
-// measuring only 0, loop broken 0, substitute power, the reference zone's power;
-// none: the mode's step stands.
-std::optional<int32_t> vykon_ochran(const model& m, int cislo);
+// The power a protection forces on zone `cislo` this pass, %, strongest first:
+// measuring only 0, loop broken 0, substitute power (its mean at the nominal
+// voltage times the zone's cinitel_napeti), the reference zone's power (its
+// P_vystup ÷ its cinitel_napeti × this zone's); none: the mode's step stands.
+// Exact, not yet whole percent: known before the mode's step.
+std::optional<double> vykon_ochran(const model& m, int cislo);
+
+// After the mode's step, on vykon_ochran's power: whole percent with the rounding
+// remainder carried into the next pass (zbytek_ochrany), bounded by 0..100 and
+// by the limit in force. Once per pass.
+int32_t vykon_ochrany_po_kroku(regulatory& zona, double presne);
 
 // After the mode step, on the power it computed. With a protection forcing the
 // output: the PID's integral tracks that power (the return to the PID is

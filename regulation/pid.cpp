@@ -16,6 +16,18 @@ int32_t omez_procenta(double procenta) {
 
 int32_t omez_procenta(int32_t procenta) { return std::clamp<int32_t>(procenta, 0, 100); }
 
+int32_t vykon_se_zbytkem(double presne, double& zbytek, int32_t limit) {
+    if (!(std::fabs(zbytek) <= 0.5)) zbytek = 0;
+    const double s_zbytkem = presne + zbytek;
+    int32_t vykon = omez_procenta(zaokrouhli_sude(s_zbytkem));
+    zbytek = (s_zbytkem >= 0 && s_zbytkem <= 100) ? s_zbytkem - vykon : 0.0;
+    if (vykon > limit) {
+        vykon = std::max(limit, 0);
+        zbytek = 0;
+    }
+    return vykon;
+}
+
 int32_t vypocet_PID(regulatory& zona, double Ts, vystup_PID vystup, bool bez_omezeni) {
     // A zone ahead of the even heat-up's pace works on its held-back set point.
     const double w = zona.nabeh_ucast ? std::min(zona.SP_aktualni, zona.nabeh_SP) : zona.SP_aktualni;
@@ -89,18 +101,10 @@ int32_t vypocet_PID(regulatory& zona, double Ts, vystup_PID vystup, bool bez_ome
     // the power over a few seconds is the exact one, and the heater block smooths
     // the one-percent alternation. The remainder stays within half a percent and
     // is dropped wherever the power is bounded.
-    const double presne = u / M * 100.0 * k;
-    double zbytek = bez_omezeni ? 0.0 : zona.zbytek_vykonu;
-    if (!(std::fabs(zbytek) <= 0.5)) zbytek = 0;
-    const double s_zbytkem = presne + zbytek;
-    int32_t vykon = omez_procenta(zaokrouhli_sude(s_zbytkem));
-    zona.zbytek_vykonu = (s_zbytkem >= 0 && s_zbytkem <= 100) ? s_zbytkem - vykon : 0.0;
     // Bounded by the limit after the compensation: a low mains never lifts a heater
     // above the power it may have.
-    if (vykon > limit) {
-        vykon = limit;
-        zona.zbytek_vykonu = 0;
-    }
+    if (bez_omezeni) zona.zbytek_vykonu = 0;
+    const int32_t vykon = vykon_se_zbytkem(u / M * 100.0 * k, zona.zbytek_vykonu, limit);
 
     zona.PID_chyba = e;
     zona.PID_P = p;

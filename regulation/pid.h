@@ -20,6 +20,12 @@ inline constexpr double PID_MAX_VYCHOZI = 100.0;
 int32_t omez_procenta(double procenta);
 int32_t omez_procenta(int32_t procenta);
 
+// An exact power (%) as the half-wave table's whole percent: the rounding's
+// remainder `zbytek` (within ±0.5 %, else dropped) goes into the next second, so the
+// mean is the exact power. Bounded by 0..100 and by `limit`; where it is bounded
+// the remainder is dropped.
+int32_t vykon_se_zbytkem(double presne, double& zbytek, int32_t limit);
+
 // What becomes of this second's PID power; it decides how the integral moves.
 enum class vystup_PID {
     // It is the zone's power. The integral advances only while the output is not

@@ -145,9 +145,14 @@ std::optional<int32_t> drzeni_stanice(const model& m, int cislo) {
     return vykon_pri_mereni(m, cislo);
 }
 
-std::optional<int32_t> vynuceny_vykon(const model& m, int cislo, std::optional<int32_t> drzeno) {
+// After the step: a protection's power as whole percent under the limit the step
+// has just set.
+std::optional<int32_t> vynuceny_vykon(regulatory& zona, std::optional<int32_t> drzeno,
+                                      std::optional<double> ochrana) {
+    if (drzeno || !ochrana) zona.zbytek_ochrany = 0;
     if (drzeno) return drzeno;
-    return vykon_ochran(m, cislo);
+    if (!ochrana) return std::nullopt;
+    return vykon_ochrany_po_kroku(zona, *ochrana);
 }
 
 }  // namespace
@@ -165,9 +170,11 @@ void regulace_zony(model& m, int cislo, uint32_t ted) {
 
     zona.stav_cidla = kontrola_cidla(m, cislo, ted);
     const bool cidlo_platne = zona.stav_cidla == CIDLO_PLATNE;
-    // Only the PID's own power follows the mains; the powers forced below (holds,
-    // tests, the operator's constant power, protections) are meant as they stand.
+    // The PID's own power follows the mains, and so do the substitute power and a
+    // following zone's (they stand for a heat); the other powers forced below
+    // (holds, tests, the operator's constant power) are meant as they stand.
     zona.cinitel_napeti = cinitel_napeti_zony(m, cislo, ted);
+    zona.napeti_zname = napeti_zony_zname(m, cislo, ted);
 
     // Known before the mode's step: while the station forces the output, the
     // zone's controller does not drive it (nothing may wind up against it), and
@@ -175,15 +182,16 @@ void regulace_zony(model& m, int cislo, uint32_t ted) {
     nahradni_vykon_pred_krokem(zona, a);
     const std::optional<int32_t> drzeno = drzeni_stanice(m, cislo);
     if (drzeno) a.vse_v_toleranci = false;
-    const std::optional<int32_t> vynuceno = vynuceny_vykon(m, cislo, drzeno);
+    const std::optional<double> ochrana = drzeno ? std::nullopt : vykon_ochran(m, cislo);
+    const bool vynuceno = drzeno || ochrana;
 
     int32_t vykon = 0;
     switch (zona.REZIM) {
         case RUCNE:
-            vykon = krok_rucne(zona, a, cidlo_platne, vynuceno.has_value());
+            vykon = krok_rucne(zona, a, cidlo_platne, vynuceno);
             break;
         case AUTOMATICKY:
-            vykon = krok_automat(zona, a, cidlo_platne, vynuceno.has_value());
+            vykon = krok_automat(zona, a, cidlo_platne, vynuceno);
             break;
         case TEST_TELES:
             vykon = krok_testu(m, cislo, cidlo_platne);
@@ -196,12 +204,13 @@ void regulace_zony(model& m, int cislo, uint32_t ted) {
             break;
     }
 
+    const std::optional<int32_t> vynuceny = vynuceny_vykon(zona, drzeno, ochrana);
     // A loop found broken on the step's own power is cut in this same pass.
-    if (ochrany_po_kroku(zona, a, vykon, drzeno ? std::nullopt : vynuceno, drzeno.has_value())) {
+    if (ochrany_po_kroku(zona, a, vykon, drzeno ? std::nullopt : vynuceny, drzeno.has_value())) {
         vykon = 0;
         if (zona.REZIM == AUTOLADENI_REZIM) nedokonceno(zona);
     }
-    if (vynuceno) vykon = *vynuceno;
+    if (vynuceny) vykon = *vynuceny;
 
     // The emergency cut holds in every mode, also on the alarm state of an earlier
     // second (invalid thermocouple, heater test, auto-tuning).
@@ -229,6 +238,7 @@ void nuluj_regulator(regulatory& zona) {
     zona.SP_predchozi = 0;
     zona.konstantni_vykon = false;
     zona.zbytek_vykonu = 0;
+    zona.zbytek_ochrany = 0;
     // I_suma, D_stav, Max_P_aktualni and SP_rampa carry over: a zone switched off
     // and on resumes with its integral, clamped at the next PID step.
 }

@@ -21,6 +21,10 @@ TEST(Ochrany, VytrzenyTermoclanekNahradniVykonDrziTeplotu) {
     instalace::volby v;
     v.uprav_zonu = [](regulatory& r, int z) { r.NAHRADNI_VYKON = z == 3; };
     instalace i(v);
+    // The fast plant's heaters ignore the mains voltage (the realistic plant's
+    // follow it): on a drifting mains the station would scale the substitute power
+    // for a change of heat this plant does not have.
+    i.karty("sit 0");
     i.stanice("stabilita 60");
     i.stanice("zapnout program");
     const double SP = 220;
@@ -36,8 +40,17 @@ TEST(Ochrany, VytrzenyTermoclanekNahradniVykonDrziTeplotu) {
         << i.diagnostika();
     i.karty("prerus 3");
     ASSERT_TRUE(i.cekej_az([&] { return i.stav(3, 3).zony.at(3).cidlo == CIDLO_PRERUSENE; }, 10s)) << i.diagnostika();
-    std::this_thread::sleep_for(2s);
-    const auto s = i.stav(3, 3);
+    // The pass that reads the broken thermocouple starts the substitute power: its
+    // message on the status line and the zone's display showing its power.
+    stav_stanice s;
+    ASSERT_TRUE(i.cekej_az(
+        [&] {
+            s = i.stav(3, 3);
+            return s.radek.find(" <<Porucha cidla - nahradni vykon regulatoru c:3") != std::string::npos &&
+                   s.zony.at(3).text.find('%') != std::string::npos;
+        },
+        10s))
+        << i.diagnostika();
     const zona_stanice& z = s.zony.at(3);
     EXPECT_GT(z.P, 0);
     EXPECT_LT(z.P, 100);

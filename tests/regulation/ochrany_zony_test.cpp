@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
 #include "model/referencni_zona.h"
+#include "regulation/mereni_faze.h"
 #include "regulation/zobrazeni_stavu.h"
 #include "zona_pod_testem.h"
 
@@ -260,6 +262,68 @@ TEST_F(Nahradni, NavratBezRazu) {
     EXPECT_NEAR(z.P_vystup, 42, 3);
 }
 
+// The substitute power gives the heat of the stable run at whatever voltage the
+// mains has while it runs: the run's mean is kept at 230 V (output ÷ that
+// second's factor) and each second multiplied by the present factor, its
+// fraction delivered by the carried remainder. The PID holds 44.37 % of heat
+// (its integral) during the 20 s run.
+struct PripadNahradnihoNaSiti {
+    const char* pripad;
+    double U_pred;         // phase 1 during the stable run
+    double U_po;           // phase 1 on substitute power
+    bool karta_cte;        // the voltage card reads on substitute power
+    int32_t limit;         // Max_P_provoz and Max_P_aktualni
+    double prumer;         // mean power over 100 s on substitute power, %
+};
+
+TEST_F(Nahradni, TeploPodleNapetiSite) {
+    const PripadNahradnihoNaSiti pripady[] = {
+        {"nominal", 230, 230, true, 100, 44.37},
+        {"low mains 220 V: x 1.093", 230, 220, true, 100, 48.50},
+        {"high mains 240 V: x 0.918", 230, 240, true, 100, 40.75},
+        {"run on a high mains, then nominal: the mean kept at 230 V", 240, 230, true, 100, 44.37},
+        {"run on a low mains, then a high one", 220, 240, true, 100, 40.75},
+        {"no mains reading (150 V): factor 1, never the bound's 1.25", 230, 150, true, 100, 44.37},
+        {"the voltage card no longer reads: factor 1", 220, 220, false, 100, 44.37},
+        {"200 V asks 55.5 %: bounded by the limit of 50", 230, 200, true, 50, 50},
+    };
+    a.ZONA_FAZE[1] = 1;
+    for (const PripadNahradnihoNaSiti& p : pripady) {
+        SCOPED_TRACE(p.pripad);
+        regulatory& z = nova_zona1();
+        z.REZIM = RUCNE;
+        z.SP_ruc = 200;
+        z.T_surova = 200;
+        z.I_zap = true;
+        z.I_Time = 1000;
+        z.I_suma = 44.37;
+        z.NAHRADNI_VYKON = true;
+        z.Max_P_provoz = p.limit;
+        z.Max_P_aktualni = p.limit;
+        a.napeti[1] = p.U_pred;
+        stabilne(20);
+        z.T_surova = 2000;
+        a.napeti[1] = p.U_po;
+        constexpr int N = 100;
+        double suma = 0;
+        for (int s = 0; s < N; ++s) {
+            ted += 1000;
+            oznac_karty_ctene(m, ted);
+            if (!p.karta_cte) m.karty[KARTA_NAPETI].cas_cteni.store_release(ted - 6000);
+            zacni_pruchod();
+            regulace_zony(m, 1, ted);
+            dokonci_pruchod(m);
+            ASSERT_TRUE(z.nahradni_vykon_bezi);
+            const int32_t P = z.P_vystup;
+            EXPECT_LE(P, p.limit);
+            EXPECT_LT(std::fabs(P - p.prumer), 1.0) << "second " << s << ": " << P;
+            suma += P;
+        }
+        // The run's mean carries at most a second's remainder over its 20 s.
+        EXPECT_NEAR(suma / N, p.prumer, 0.06);
+    }
+}
+
 // ---- Reference zone and measuring zone ----
 
 TEST_F(Ochrany, PlatnaReference) {
@@ -327,6 +391,68 @@ TEST_F(Ochrany, KonecNasledovaniBezRazu) {
     z.REFERENCNI_ZONA = 0;
     sekunda_vsech();
     EXPECT_EQ(z.P_vystup, 100);
+}
+
+// A following zone gives the reference zone's heat on its own phase: the
+// reference's power ÷ its factor × its own when both phases are read, the
+// fraction carried, bounded by its own limit in force. Zone 1 (phase 1) at a constant 50 %; zone 2 (phase 2) on
+// 200 °C follows it, its thermocouple broken unless told.
+struct PripadNasledovaniNaSiti {
+    const char* pripad;
+    double U1, U2;  // napeti[1], napeti[2]
+    std::function<void(regulatory&)> priprav;
+    double prumer;  // zone 2's mean power over 100 s, %
+};
+
+TEST_F(Ochrany, NasledovaniPodleNapetiFazi) {
+    const auto nic = [](regulatory&) {};
+    const PripadNasledovaniNaSiti pripady[] = {
+        {"both nominal", 230, 230, nic, 50},
+        {"both on a low mains: the factors cancel", 210, 210, nic, 50},
+        {"reference on 230 V, follower on 220 V", 230, 220, nic, 54.65},
+        {"reference on 220 V, follower on 240 V", 220, 240, nic, 42.01},
+        // One phase unread: the other's voltage is the better guess, so the power
+        // stands (assuming 230 V would give 45.75 % / 54.65 %).
+        {"follower's phase not read (150 V): as it stands", 220, 150, nic, 50},
+        {"reference's phase not read (150 V): as it stands", 150, 220, nic, 50},
+        {"bounded by its operation limit of 50 (no thermocouple)", 230, 200, [](regulatory& z) {
+             z.Max_P_provoz = 50;
+         }, 50},
+        {"with its thermocouple, in its drying ramp: the ramp's 30", 230, 230, [](regulatory& z) {
+             z.T_surova = 20;
+             z.SP_sus = 150;
+             z.T_prah_dif = 10;
+         }, 30},
+    };
+    a.ZONA_FAZE[1] = 1;
+    a.ZONA_FAZE[2] = 2;
+    for (const PripadNasledovaniNaSiti& p : pripady) {
+        SCOPED_TRACE(p.pripad);
+        regulatory& vzor = zona(1);
+        vzor.REZIM = RUCNE;
+        vzor.konstantni_vykon = true;
+        vzor.Poz_P = 50;
+        regulatory& z = zona(2);
+        z = regulatory{};
+        priprav_zonu(z);
+        z.REZIM = RUCNE;
+        z.SP_ruc = 200;
+        z.T_surova = 2000;
+        z.REFERENCNI_ZONA = 1;
+        p.priprav(z);
+        a.napeti[1] = p.U1;
+        a.napeti[2] = p.U2;
+        constexpr int N = 100;
+        double suma = 0;
+        for (int s = 0; s < N; ++s) {
+            sekunda_vsech();
+            ASSERT_EQ(vzor.P_vystup, 50);
+            const int32_t P = z.P_vystup;
+            EXPECT_LT(std::fabs(P - p.prumer), 1.0) << "second " << s << ": " << P;
+            suma += P;
+        }
+        EXPECT_NEAR(suma / N, p.prumer, 0.01);
+    }
 }
 
 TEST_F(Ochrany, JenMereni) {

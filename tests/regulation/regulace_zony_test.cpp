@@ -453,14 +453,14 @@ const VynucenyVykon vynucene_vykony[] = {
          m.zona(1).konstantni_vykon = true;
          m.zona(1).Poz_P = 40;
      }, 40, 50},
-    {"substitute power on a low mains: as found", [](model& m) {
+    {"substitute power on a low mains: 35 % of heat at 230 V is 43.75 %", [](model& m) {
          niska_sit(m);
          horka(m.zona(1));
          m.zona(1).T_surova = 2000;
          m.zona(1).NAHRADNI_VYKON = true;
          m.zona(1).nahradni_vykon_bezi = true;
          m.zona(1).nahradni_P = 35;
-     }, 35, 50},
+     }, 44, 50},
     {"zone 2 held back by the even heat-up", [](model& m) {
          studena(m.zona(1));
          studena(m.zona(2));

@@ -225,6 +225,12 @@ private:
             if (!t) return chyba("okoli °C");
             zavod_.nastav_okoli(*t);
             vypis("ok");
+        } else if (p == "sit") {
+            // sit V: the mains drifts ±V volts over 5 min (2 from the start; 0 steady).
+            auto V = w.size() == 2 ? realne(w[1]) : std::nullopt;
+            if (!V || *V < 0 || *V > 20) return chyba("sit V (0..20)");
+            zavod_.nastav_kolisani_site(*V);
+            vypis("ok");
         } else if (p == "cyklus") {
             // cyklus PERIOD_S [LENGTH_S [K_PER_S]]: the machine injects every PERIOD_S; 0 stops it.
             if (w.size() < 2 || w.size() > 4) return chyba("cyklus PERIOD_S [LENGTH_S [K_PER_S]]");
