@@ -241,7 +241,12 @@ TEST(Stanice, RusenaSberniceNevadiMereni) {
         std::this_thread::sleep_for(1s);
     }
     for (const auto& [z, n] : nevyhodnoceno) EXPECT_LE(n, 3) << "zone " << z << " unread for " << n << " s";
-    // Still held: every zone on in its mode, heated and warming.
+    // Still held: every zone on in its mode, heated and warming. A card whose
+    // replies were damaged a few times running is unread for a moment and its zones
+    // get 0 % meanwhile, so the look waits (briefly) for a pass with every card read.
+    i.cekej_az(
+        [&] { return vsechny(i.stav(), 1, POCET_ZON, [](const zona_stanice& z) { return z.cidlo == CIDLO_PLATNE; }); },
+        10s);
     const auto s = i.stav();
     for (int z = 1; z <= POCET_ZON; ++z) {
         EXPECT_EQ(s.zony.at(z).rezim, RUCNE) << "zone " << z;
