@@ -358,6 +358,8 @@ struct PreskoceneZony {
     int pred_slabou;              // the zone powered before it, on its phase too
 };
 
+void PrintTo(const PreskoceneZony& p, std::ostream* os) { *os << p.pripad; }
+
 struct PreskoceniZon : FazeZDrzenychVykonu, ::testing::WithParamInterface<PreskoceneZony> {};
 
 // A passed-over zone is never powered, costs no time, and is never "the zone
