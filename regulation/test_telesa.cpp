@@ -2,18 +2,33 @@
 
 #include "model/cislovani.h"
 #include "regulation/mereni_faze.h"
+#include "regulation/preskoceni_zony.h"
 
 namespace stanice {
 
 namespace {
 
+// The result of a zone the test does not power, known at its turn; otherwise
+// TEST_BEZ_VYSLEDKU: the zone is powered and measured.
+int nenapajena(const model& m, int cislo) {
+    switch (proc_preskocit_zonu(m, cislo)) {
+        case preskoceni::bez_karty:
+            return TEST_BEZ_KARTY;
+        case preskoceni::jen_mereni:
+            return TEST_JEN_MERENI;
+        case preskoceni::zadne:
+            break;
+    }
+    return faze_napajeni(m.aplikace, cislo) == 0 ? TEST_BEZ_FAZE : TEST_BEZ_VYSLEDKU;
+}
+
 // The last zone before `cislo` the test powered, of any phase or (`faze` 1..3) of
-// that phase; 0: none. A run goes up from zone 1 and powers every zone with a
-// phase, so zones without one never stand between.
-int napajena_pred(const TAplikace& a, int cislo, int faze = 0) {
+// that phase; 0: none. A run goes up from zone 1 and powers every zone it does not
+// pass over, so the zones passed over never stand between.
+int napajena_pred(const model& m, int cislo, int faze = 0) {
     for (int z = cislo - 1; z >= 1; --z) {
-        const int f = faze_napajeni(a, z);
-        if (f != 0 && (faze == 0 || f == faze)) return z;
+        if (nenapajena(m, z) != TEST_BEZ_VYSLEDKU) continue;
+        if (faze == 0 || faze_napajeni(m.aplikace, z) == faze) return z;
     }
     return 0;
 }
@@ -56,6 +71,10 @@ std::string radek_vysledku_testu(int cislo, int vysledek) {
             return radek + "  Chyba měření fáze";
         case TEST_BEZ_FAZE:
             return radek + "  Chyba fáze není nastavena";
+        case TEST_BEZ_KARTY:
+            return radek + "  přeskočena: bez karty";
+        case TEST_JEN_MERENI:
+            return radek + "  přeskočena: jen měření";
         default:
             return radek;
     }
@@ -65,9 +84,13 @@ int32_t krok_testu_teles(model& m, int cislo) {
     TAplikace& a = m.aplikace;
     regulatory& zona = m.zona(cislo);
     if (cislo != a.testovana_zona) return 0;
-    if (faze_napajeni(a, cislo) == 0) {
+    // Judged at the zone's turn, so it costs no time: the zones of an empty card
+    // slot would each wait out the measurement, a measuring zone would fail as
+    // "podlimit" (the pass holds it at 0 %), and neither has a heater to test.
+    const int predem = nenapajena(m, cislo);
+    if (predem != TEST_BEZ_VYSLEDKU) {
         zona.test_citac += 1;
-        oznam_vysledek(zona, cislo, a, TEST_BEZ_FAZE);
+        oznam_vysledek(zona, cislo, a, predem);
         return 0;
     }
     // The readings must be taken wholly under the zone's own 100 %, and after the
@@ -76,8 +99,8 @@ int32_t krok_testu_teles(model& m, int cislo) {
     // must be out of the whole measuring window too, which costs the zone a second.
     // An earlier zone of the same phase went to 0 % before this zone started: its
     // card must have taken that as well (a silent card keeps switching it on).
-    const int predchozi = napajena_pred(a, cislo);
-    const int na_fazi = napajena_pred(a, cislo, faze_napajeni(a, cislo));
+    const int predchozi = napajena_pred(m, cislo);
+    const int na_fazi = napajena_pred(m, cislo, faze_napajeni(a, cislo));
     const bool s_predchozi = predchozi != 0;
     if (zona.test_citac == 0) {
         uint8_t karty = bit_karty(karta_zony(cislo));

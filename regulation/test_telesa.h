@@ -15,6 +15,10 @@ inline constexpr int TEST_NAD_LIMIT = 2;
 inline constexpr int TEST_POD_LIMIT = 3;
 inline constexpr int TEST_CHYBA_MERENI = 4;  // no phase reading taken under the zone's power
 inline constexpr int TEST_BEZ_FAZE = 5;      // ZONA_FAZE names no phase 1..3
+// Passed over, never powered: the zone's card slot is not polled (no card fitted),
+// or the zone only measures (it has no heater).
+inline constexpr int TEST_BEZ_KARTY = 6;
+inline constexpr int TEST_JEN_MERENI = 7;
 
 // Seconds a zone heats before its phase is measured.
 inline constexpr int TEST_USTALENI_S = 2;
@@ -24,9 +28,9 @@ inline constexpr int TEST_CEKANI_NA_FAZI_S = 5;
 inline constexpr double TEST_TOLERANCE = 0.1;
 
 // One second of zone `cislo` in mode 4; returns its power: 100 % while it is the
-// zone under test, 0 otherwise. A zone without a phase is reported at once and not
-// powered. A result moves the test on to the next zone and is reported through
-// a.vysledky_testu_teles.
+// zone under test, 0 otherwise. A zone the test passes over (proc_preskocit_zonu)
+// or without a phase is reported at once and never powered. A result moves the
+// test on to the next zone and is reported through a.vysledky_testu_teles.
 int32_t krok_testu_teles(model& m, int cislo);
 
 // Counts the zone's second under test and, after the settling time, measures:
@@ -35,7 +39,8 @@ int32_t krok_testu_teles(model& m, int cislo);
 // waits TEST_CEKANI_NA_FAZI_S seconds and then fails with TEST_CHYBA_MERENI.
 int test_telesa(regulatory& zona, int cislo, const TAplikace& a, bool faze_platne = true);
 
-// The result line of the notebook's list, e.g. "zona č:7  OK".
+// The result line of the notebook's list, e.g. "zona č:7  OK",
+// "zona č:9  přeskočena: bez karty".
 std::string radek_vysledku_testu(int cislo, int vysledek);
 
 // What "Test těles" starts: every zone in mode 4, zone 1 first.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "model/cislovani.h"
+#include "regulation/preskoceni_zony.h"
 
 namespace stanice {
 
@@ -22,8 +23,14 @@ void zapamatuj_teploty(model& m) {
 // Why zone z is not heated at its turn (one of the ZAPOJENI_ values); 0: it is.
 int proc_preskocit(const model& m, int z) {
     const regulatory& r = m.zona(z);
-    if (!m.karty[karta_zony(z)].obsluhovana) return ZAPOJENI_BEZ_KARTY;
-    if (r.JEN_MERENI) return ZAPOJENI_JEN_MERENI;
+    switch (proc_preskocit_zonu(m, z)) {
+        case preskoceni::bez_karty:
+            return ZAPOJENI_BEZ_KARTY;
+        case preskoceni::jen_mereni:
+            return ZAPOJENI_JEN_MERENI;
+        case preskoceni::zadne:
+            break;
+    }
     if (r.stav_cidla == CIDLO_NEVYHODNOCENO) return ZAPOJENI_KARTA_NECTE;
     if (r.stav_cidla == CIDLO_PLATNE && r.T_skutecna >= r.Havarijni_eplota - ZAPOJENI_HORKA_K) return ZAPOJENI_HORKA;
     return 0;
@@ -79,7 +86,7 @@ std::string radek_vysledku_zapojeni(int cislo, int ohrata) {
 }
 
 bool zapojeni_topi_zonu(const model& m, int cislo) {
-    return m.karty[karta_zony(cislo)].obsluhovana && !m.zona(cislo).JEN_MERENI;
+    return proc_preskocit_zonu(m, cislo) == preskoceni::zadne;
 }
 
 postup_zapojeni postup_testu_zapojeni(const model& m) {

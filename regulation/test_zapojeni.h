@@ -42,7 +42,8 @@ inline constexpr int ZAPOJENI_JEN_MERENI = -3;
 inline constexpr int ZAPOJENI_KARTA_NECTE = -4;
 
 // The test heats the zone when its turn comes (its card slot is polled and it has
-// a heater); whether its card reads or it is hot is seen only then.
+// a heater: proc_preskocit_zonu, the heater test's rule too); whether its card
+// reads or it is hot is seen only then.
 bool zapojeni_topi_zonu(const model& m, int cislo);
 
 // Where the wiring test stands, for its progress bar: the zone whose turn it is

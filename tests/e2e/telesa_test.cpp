@@ -2,6 +2,7 @@
 // plant: the station, the cards and their heaters as separate processes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <iostream>
@@ -49,6 +50,41 @@ TEST(TestTeles, SousedniZonyNaJedneFazi) {
     v.faze_po_sobe = true;
     instalace i(v);
     beh_testu_teles(i, 10);
+}
+
+// Three cards fitted (the phase cards among them) and a measuring zone: every heater
+// fitted is powered and judged; the measuring zone and the 32 zones of the empty
+// slots get their line at once and are never switched. Were each empty zone to wait
+// out its measurement, the run would take over four minutes.
+TEST(TestTeles, PreskociMericiZonuAPrazdneSloty) {
+    constexpr int KARET = 3, MERICI = 8, SLABA = 5;
+    instalace::volby v;
+    v.karet = KARET;
+    v.uprav_zonu = [](regulatory& r, int z) { r.JEN_MERENI = z == MERICI; };
+    instalace i(v);
+    i.karty("teleso_slabe " + nastroje::cislo(SLABA) + " 30");
+    i.stanice("odpoved ano");
+    const auto start = hodiny_testu::now();
+    i.stanice("test teles");
+    double podil_merici = 0;
+    ASSERT_TRUE(i.cekej_az(
+        [&] {
+            podil_merici = std::max(podil_merici, i.podil_vzoru(MERICI));
+            return i.stav(1, 1).testovana_zona > POCET_ZON;
+        },
+        120s))
+        << i.diagnostika();
+    std::cerr << "e2e: heater test of " << KARET << " cards took " << nastroje::cislo(sekund_od(start), 0) << " s\n";
+    EXPECT_EQ(podil_merici, 0.0);
+    const auto radky = i.vysledky();
+    ASSERT_EQ(radky.size(), 56u);
+    for (int z = 1; z <= POCET_ZON; ++z) {
+        std::string konec = "  OK";
+        if (z == SLABA) konec = "  Chyba Výkon je podlimit";
+        if (z == MERICI) konec = "  přeskočena: jen měření";
+        if (z > KARET * ZON_NA_KARTU) konec = "  přeskočena: bez karty";
+        EXPECT_EQ(radky[static_cast<std::size_t>(z - 1)], "zona č:" + nastroje::cislo(z) + konec);
+    }
 }
 
 // Critical gain and period of the plant's zone under a proportional controller:

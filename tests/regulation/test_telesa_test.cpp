@@ -2,6 +2,7 @@
 // constants of auto-tuning.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,8 @@ TEST(TestTelesa, RadkyVysledku) {
     EXPECT_EQ(radek_vysledku_testu(56, TEST_POD_LIMIT), "zona č:56  Chyba Výkon je podlimit");
     EXPECT_EQ(radek_vysledku_testu(9, TEST_CHYBA_MERENI), "zona č:9  Chyba měření fáze");
     EXPECT_EQ(radek_vysledku_testu(10, TEST_BEZ_FAZE), "zona č:10  Chyba fáze není nastavena");
+    EXPECT_EQ(radek_vysledku_testu(25, TEST_BEZ_KARTY), "zona č:25  přeskočena: bez karty");
+    EXPECT_EQ(radek_vysledku_testu(8, TEST_JEN_MERENI), "zona č:8  přeskočena: jen měření");
 }
 
 // All 56 zones in mode 4, every phase showing 1000 W, zone 7 on phase 3 too weak.
@@ -252,13 +255,15 @@ TEST_F(BehTestu, ZonaBezFazeSeNenapajiAHlasiSeHned) {
 // Phase readings made by the powers the cards really hold: a reading requested at
 // `ted` covers the second before it, in which each card switched the powers it took
 // a second earlier. Every heater draws `skutecny` W. Cards in `mlci` take no powers
-// (they keep switching their last pattern) and are not read.
+// (they keep switching their last pattern) and are not read; slots in `bez_karty`
+// have no card: the bus does not poll them.
 struct FazeZDrzenychVykonu : BehTestu {
     pole<double, 1, POCET_ZON> skutecny{};
     pole<int32_t, 1, POCET_ZON> drzeno{};
     pole<uint32_t, 1, POCET_ZON> vypnuto_od{};  // tick the zone's card took its 0 %
     std::vector<uint32_t> casy;                 // tick of each result line
     uint8_t mlci = 0;
+    uint8_t bez_karty = 0;
 
     FazeZDrzenychVykonu() {
         for (int c = 1; c <= POCET_ZON; ++c) {
@@ -280,11 +285,18 @@ struct FazeZDrzenychVykonu : BehTestu {
             a.proudy[f] = P / a.napeti[f];
         }
         std::vector<vykony_karty> pred(m.vykony.begin(), m.vykony.end());
+        std::vector<uint32_t> cteno;
+        for (const cerstvost_karty& k : m.karty) cteno.push_back(k.cas_cteni);
         oznac_karty_ctene(m, ted);
-        for (int k = 0; k < POCET_KARET; ++k)
-            if (mlci & bit_karty(k)) m.vykony[k] = pred[static_cast<std::size_t>(k)];
+        for (int k = 0; k < POCET_KARET; ++k) {
+            if ((mlci | bez_karty) & bit_karty(k)) {
+                m.vykony[k] = pred[static_cast<std::size_t>(k)];
+                m.karty[k].cas_cteni = cteno[static_cast<std::size_t>(k)];
+            }
+            if (bez_karty & bit_karty(k)) m.karty[k].obsluhovana = false;
+        }
         for (int z = 1; z <= POCET_ZON; ++z) {
-            if (mlci & bit_karty(karta_zony(z))) continue;
+            if ((mlci | bez_karty) & bit_karty(karta_zony(z))) continue;
             if (drzeno[z] != 0 && zona(z).P_vystup == 0) vypnuto_od[z] = ted;
             drzeno[z] = zona(z).P_vystup;
         }
@@ -330,6 +342,94 @@ TEST_F(FazeZDrzenychVykonu, MlciciKartaPredchoziZonyNaFaziNedovoliMereni) {
     EXPECT_EQ(drzeno[8], 100);
     EXPECT_EQ(radky[1], "zona č:9  Chyba měření fáze");
     EXPECT_EQ(radky[2], "zona č:10  Chyba měření fáze");
+}
+
+// Zones the test cannot switch: a measuring zone (no heater) and the zones of a
+// slot without a card. The whole run with one weak heater right after them, on
+// the phase of the zone powered before them.
+struct PreskoceneZony {
+    const char* pripad;
+    std::vector<int> jen_mereni;
+    uint8_t bez_karty;
+    std::vector<int> preskocene;  // the zones passed over
+    const char* konec;            // their line's end
+    int vysledek;                 // and their vysledek_testu
+    int slaba;                    // the weak heater, 30 % under its rating
+    int pred_slabou;              // the zone powered before it, on its phase too
+};
+
+void PrintTo(const PreskoceneZony& p, std::ostream* os) { *os << p.pripad; }
+
+struct PreskoceniZon : FazeZDrzenychVykonu, ::testing::WithParamInterface<PreskoceneZony> {};
+
+// A passed-over zone is never powered, costs no time, and is never "the zone
+// powered before" that the next one waits on: the weak heater after it is
+// judged on a reading whose window lies wholly after the 0 % of the zone really
+// powered before it, and found weak. Every other heater is still tested.
+TEST_P(PreskoceniZon, NenapajiSeANikdoNaNiNeceka) {
+    const PreskoceneZony& p = GetParam();
+    SCOPED_TRACE(p.pripad);
+    for (int z : p.jen_mereni) zona(z).JEN_MERENI = true;
+    bez_karty = p.bez_karty;
+    a.ZONA_FAZE[p.slaba] = a.ZONA_FAZE[p.pred_slabou];
+    skutecny[p.slaba] = 700;
+    auto preskocena = [&](int z) {
+        return std::find(p.preskocene.begin(), p.preskocene.end(), z) != p.preskocene.end();
+    };
+    int s = 0;
+    for (; a.testovana_zona <= POCET_ZON && s < 300; ++s) {
+        sekunda_zatizena();
+        for (int z : p.preskocene) ASSERT_EQ(zona(z).P_vystup, 0) << "zone " << z << ", second " << s;
+    }
+    // After the run too.
+    for (int i = 0; i < 3; ++i) sekunda_zatizena();
+    for (int z : p.preskocene) EXPECT_EQ(zona(z).P_vystup, 0) << "zone " << z;
+
+    ASSERT_EQ(radky.size(), size_t(POCET_ZON));
+    for (int z = 1; z <= POCET_ZON; ++z) {
+        std::string konec = "  OK";
+        if (preskocena(z)) konec = p.konec;
+        if (z == p.slaba) konec = "  Chyba Výkon je podlimit";
+        EXPECT_EQ(radky[size_t(z - 1)], "zona č:" + std::to_string(z) + konec);
+        // In the second of the line before it: a zone passed over costs no time.
+        if (preskocena(z) && z > 1) {
+            EXPECT_EQ(casy[size_t(z - 1)], casy[size_t(z - 2)]) << "zone " << z;
+        }
+    }
+    ASSERT_NE(vypnuto_od[p.pred_slabou], 0u);
+    EXPECT_GE(casy[size_t(p.slaba - 1)] - vypnuto_od[p.pred_slabou], OKNO_MERENI_FAZE_MS);
+    for (int z : p.preskocene) EXPECT_EQ(zona(z).vysledek_testu, p.vysledek) << "zone " << z;
+}
+
+// Zone 2 on L2 between zones 1 and 3 on L1; slot 3 (zones 25..32) between zones 24
+// and 33 on L3, its zones on all three phases.
+INSTANTIATE_TEST_SUITE_P(
+    TestTelesa, PreskoceniZon,
+    ::testing::Values(PreskoceneZony{"measuring zone", {2}, 0, {2}, "  přeskočena: jen měření", TEST_JEN_MERENI, 3, 1},
+                      PreskoceneZony{"slot without a card", {}, bit_karty(3), {25, 26, 27, 28, 29, 30, 31, 32},
+                                     "  přeskočena: bez karty", TEST_BEZ_KARTY, 33, 24},
+                      PreskoceneZony{"measuring zones on an empty slot", {27, 30}, bit_karty(3),
+                                     {25, 26, 27, 28, 29, 30, 31, 32}, "  přeskočena: bez karty", TEST_BEZ_KARTY, 33, 24}),
+    [](const ::testing::TestParamInfo<PreskoceneZony>& i) { return "pripad" + std::to_string(i.index); });
+
+// A polled card that falls silent at its zones' turn is a fault, not an empty slot:
+// its zone is powered and, with no reading under its power, fails as a measurement.
+TEST_F(FazeZDrzenychVykonu, MlciciKartaNeniPreskocena) {
+    a.testovana_zona = 24;
+    az_do_radku(1);
+    ASSERT_EQ(radky[0], "zona č:24  OK");
+    mlci = bit_karty(karta_zony(25));
+    for (int s = 1; s < 30 && radky.size() < 2; ++s) {
+        sekunda_zatizena();
+        if (radky.size() < 2) {
+            EXPECT_EQ(zona(25).P_vystup, 100) << "second " << s;
+        }
+    }
+    ASSERT_EQ(radky.size(), 2u);
+    EXPECT_EQ(zona(25).stav_cidla, CIDLO_NEVYHODNOCENO);
+    EXPECT_EQ(radky[1], "zona č:25  Chyba měření fáze");
+    // Its whole wait, from the second zone 24 was measured in.
+    EXPECT_EQ(casy[1] - casy[0], 1000u * (TEST_USTALENI_S + TEST_CEKANI_NA_FAZI_S - 1));
 }
 
 // The emergency supervision runs during the test: a zone under test at its
