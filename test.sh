@@ -14,12 +14,22 @@ cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs" -LE e2e)
 
 # The end-to-end scenarios spend minutes waiting on a plant that runs in real time,
-# not on the CPU: they run side by side, and beside the sanitizer builds below,
-# which are niced so that the station and the simulators keep their pace. Each
-# runs once: a scenario that fails on a busy machine has a timing fault to mend.
+# not on the CPU: they run side by side, and beside everything below, whose builds
+# and sanitizer suites are niced so that the station and the simulators keep their
+# pace. Each runs once: a scenario that fails on a busy machine has a timing fault
+# to mend. Their log is shown when they end, also when a later step fails first.
 e2e_log=$(mktemp /tmp/stanice_e2e_XXXXXX)
 (cd build && ctest --output-on-failure -j4 -L e2e) >"$e2e_log" 2>&1 &
 e2e=$!
+konec_e2e() {
+  local stav=0
+  wait "$e2e" || stav=$?
+  e2e=
+  cat "$e2e_log"
+  rm -f "$e2e_log"
+  return "$stav"
+}
+trap 'stav=$?; if [ -n "$e2e" ]; then konec_e2e || true; fi; exit "$stav"' EXIT
 
 # The library suites again under the sanitizers; the widgets and the end-to-end
 # processes have their run above. The sanitizer, fuzz and thread builds exist only
@@ -28,12 +38,7 @@ e2e=$!
 spolu=-DCMAKE_UNITY_BUILD=ON
 cmake -S . -B build-san "$spolu" -DCMAKE_BUILD_TYPE=Debug -DSTANICE_SANITIZE=ON -DSTANICE_GUI=OFF -DSTANICE_BENCH=OFF -DSTANICE_E2E=OFF >/dev/null
 nice -n 19 cmake --build build-san -j"$jobs"
-stav_e2e=0
-wait "$e2e" || stav_e2e=$?
-cat "$e2e_log"
-rm -f "$e2e_log"
-if ((stav_e2e)); then exit 1; fi
-(cd build-san && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs")
+(cd build-san && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 nice -n 19 ctest --output-on-failure -j"$jobs")
 
 # Fuzz smoke: every fuzz target for 20 s, all at once, under ASan + UBSan
 # (fuzz/README.md says how to run them for hours). libFuzzer is there when clang
@@ -46,7 +51,7 @@ if command -v clang++ >/dev/null &&
   rm -rf "$zkouska_fuzz"
   cmake -S . -B build-fuzz "$spolu" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTANICE_FUZZ=ON \
     -DSTANICE_GUI=OFF -DSTANICE_BENCH=OFF -DSTANICE_E2E=OFF >/dev/null
-  cmake --build build-fuzz -j"$jobs" --target fuzz
+  nice -n 19 cmake --build build-fuzz -j"$jobs" --target fuzz
   ./scripts/fuzz.sh build-fuzz 20
 else
   cat "$zkouska_fuzz/chyby" 2>/dev/null || true
@@ -67,7 +72,7 @@ tsan_log=$(mktemp -d /tmp/stanice_tsan_XXXXXX)
 # libmosquitto is not instrumented: its own lock order is left out, nothing broader.
 export TSAN_OPTIONS="log_path=$tsan_log/zprava second_deadlock_stack=1 suppressions=$PWD/tests/mqtt/tsan_potlaceni.txt"
 cmake -S . -B build-tsan "$spolu" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTANICE_TSAN=ON -DSTANICE_GUI=OFF -DSTANICE_BENCH=OFF >/dev/null
-cmake --build build-tsan -j"$jobs" --target testy_knihovny pty_par simulator_karet simulator_stroje stanice_bez_gui demo_soubory
+nice -n 19 cmake --build build-tsan -j"$jobs" --target testy_knihovny pty_par simulator_karet simulator_stroje stanice_bez_gui demo_soubory
 # The live run waits on its processes most of the time: it runs beside the suites.
 ./scripts/zivy_beh.sh build-tsan 30 > "$tsan_log/zivy_beh.txt" 2>&1 &
 zivy_beh=$!
@@ -84,3 +89,5 @@ if compgen -G "$tsan_log/zprava*" >/dev/null; then
 fi
 rm -rf "$tsan_log"
 unset TSAN_OPTIONS
+
+konec_e2e || exit 1
