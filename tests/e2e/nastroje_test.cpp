@@ -219,6 +219,7 @@ TEST(DelkaRamce, PodleFunkce) {
 
 TEST(Zavod, OhrevAPoruchyTeles) {
     zavod z(profil::rychly);
+    z.nastav_kolisani_site(0);
     const parametry_zony p = z.parametry(3);
     z.nastav_vzor(3, 0x0101);  // 50 %
     z.nastav_vzor(4, 0x0200);  // full
@@ -227,10 +228,17 @@ TEST(Zavod, OhrevAPoruchyTeles) {
     z.poruchy(6).teleso_sepnute = true;  // its pattern stays "off"
     const int pulvln = static_cast<int>(12 * p.tau_s * PULVLN_ZA_SEKUNDU);
     for (int i = 0; i < pulvln; ++i) z.krok();
-    EXPECT_NEAR(z.teplota(3), 25.0 + p.rozsah_K / 2, 2.0);
-    EXPECT_NEAR(z.teplota(4), 25.0 + z.parametry(4).rozsah_K, 1.0);
+    // The rated rise at 230 V, scaled by the square of the phase's voltage as it
+    // sags under the heaters switched on.
+    const auto dosah = [&](int zona, double podil) {
+        const double u = z.napeti_faze(z.faze(zona)) / SIT_V;
+        return 25.0 + podil * z.parametry(zona).rozsah_K * u * u;
+    };
+    EXPECT_LT(z.napeti_faze(z.faze(4)), SIT_V);
+    EXPECT_NEAR(z.teplota(3), dosah(3, 0.5), 2.0);
+    EXPECT_NEAR(z.teplota(4), dosah(4, 1.0), 1.0);
     EXPECT_NEAR(z.teplota(5), 25.0, 0.01);
-    EXPECT_NEAR(z.teplota(6), 25.0 + z.parametry(6).rozsah_K, 1.0);
+    EXPECT_NEAR(z.teplota(6), dosah(6, 1.0), 1.0);
     EXPECT_NEAR(z.teplota(7), 25.0, 0.01);
 }
 

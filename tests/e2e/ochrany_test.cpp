@@ -21,10 +21,8 @@ TEST(Ochrany, VytrzenyTermoclanekNahradniVykonDrziTeplotu) {
     instalace::volby v;
     v.uprav_zonu = [](regulatory& r, int z) { r.NAHRADNI_VYKON = z == 3; };
     instalace i(v);
-    // The fast plant's heaters ignore the mains voltage (the realistic plant's
-    // follow it): on a drifting mains the station would scale the substitute power
-    // for a change of heat this plant does not have.
-    i.karty("sit 0");
+    // The simulated mains drifts by its default ±2 V: the substitute power, held
+    // open loop, must follow it as the heaters' heat does.
     i.stanice("stabilita 60");
     i.stanice("zapnout program");
     const double SP = 220;

@@ -37,9 +37,6 @@ struct parametry_zony {
     // Time constant of the nozzle body between the heater block and the thermocouple
     // (0: none, the thermocouple sits on the heated body itself).
     double telo_s = 0;
-    // The heat follows the phase's actual voltage (P = U^2 / R) rather than the
-    // nominal 230 V.
-    bool podle_napeti = false;
 
     double ztraty_W_K() const { return vykon_W / rozsah_K; }
     double kapacita_J_K() const { return tau_s * ztraty_W_K(); }
@@ -94,7 +91,7 @@ inline parametry_zony parametry_profilu(profil p, int zona) {
     parametry_zony z;
     if (p == profil::trysky) {
         const druh_trysky& d = DRUHY_TRYSEK[static_cast<std::size_t>(kanal)];
-        z = parametry_zony{d.vykon_W, d.K_procento * 100, d.blok_s, 0, d.cidlo_s, d.telo_s, true};
+        z = parametry_zony{d.vykon_W, d.K_procento * 100, d.blok_s, 0, d.cidlo_s, d.telo_s};
         // Heaters of one kind still differ a little: ±5 % block time, ±2 % reach.
         z.tau_s *= 1.0 + 0.05 * rozptyl;
         z.rozsah_K *= 1.0 + 0.02 * rozptyl;
@@ -216,12 +213,12 @@ public:
         const bool vstrik = cyklus_.perioda_s > 0 && std::fmod(cas_s(), cyklus_.perioda_s) < cyklus_.delka_s;
         for (int i = 0; i < ZON; ++i) {
             zona_& s = zony_[i];
-            // The fast and the usual plant count the heat at the nominal voltage (the
-            // supply's few volts show in the measurements, not in their tuning); the
-            // nozzle plant feels them, as a real heater does. Crossed wiring: the
-            // heater switched for another zone heats this one.
+            // A heater's heat follows its phase's voltage (P = U^2 / R), the
+            // supply's drift and the sag as the others switch, as the station
+            // assumes when it scales its powers. Crossed wiring: the heater switched
+            // for another zone heats this one.
             const zona_& zdroj = s.poruchy.krizem ? zony_[s.poruchy.krizem - 1] : s;
-            const double Uz = zdroj.par.podle_napeti ? U[static_cast<std::size_t>(zdroj.faze - 1)] : SIT_V;
+            const double Uz = U[static_cast<std::size_t>(zdroj.faze - 1)];
             const double P = zdroj.zapnuto_ted ? Uz * Uz * vodivost(zdroj) : 0.0;
             s.T += PULVLNA_S * (P - s.par.ztraty_W_K() * (s.T - okoli_)) / s.par.kapacita_J_K();
             if (n % 10 == 0) s.zaznamenej();
