@@ -22,17 +22,11 @@ double cinitel_pro_napeti(double U) {
 bool napeti_zony_zname(model& m, int cislo, uint32_t ted) {
     const TAplikace& a = m.aplikace;
     if (a.puvodni_regulace) return false;
-    const int32_t faze = a.ZONA_FAZE[cislo];
-    if (faze < 1 || faze > 3) return false;
+    const int faze = faze_napajeni(a, cislo);
     // A card that no longer reads leaves its last voltage standing: not a measurement.
-    if (!karta_cerstva(m, KARTA_NAPETI, ted)) return false;
+    if (faze == 0 || !karta_cerstva(m, KARTA_NAPETI, ted)) return false;
     const double U = a.napeti[faze];
     return U >= NAPETI_PLATNE_MIN_V && U <= NAPETI_PLATNE_MAX_V;
-}
-
-double cinitel_napeti_zony(model& m, int cislo, uint32_t ted) {
-    if (!napeti_zony_zname(m, cislo, ted)) return 1.0;
-    return cinitel_pro_napeti(m.aplikace.napeti[m.aplikace.ZONA_FAZE[cislo]]);
 }
 
 }  // namespace stanice

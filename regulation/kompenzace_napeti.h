@@ -30,8 +30,4 @@ double omez_cinitel_napeti(double cinitel);
 // phase-voltage card within the valid range (never under the original law).
 bool napeti_zony_zname(model& m, int cislo, uint32_t ted);
 
-// Zone `cislo`'s factor for this second: its phase (ZONA_FAZE 1..3) read by a
-// fresh phase-voltage card, else 1. The original law (puvodni_regulace) has none.
-double cinitel_napeti_zony(model& m, int cislo, uint32_t ted);
-
 }  // namespace stanice

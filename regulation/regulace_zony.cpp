@@ -7,6 +7,7 @@
 #include "regulation/kontrola_alarmu.h"
 #include "regulation/kontrola_cidla.h"
 #include "regulation/kontrola_telesa.h"
+#include "regulation/mereni_faze.h"
 #include "regulation/mereni_proudu.h"
 #include "regulation/ochrany_zony.h"
 #include "regulation/pid.h"
@@ -173,8 +174,8 @@ void regulace_zony(model& m, int cislo, uint32_t ted) {
     // The PID's own power follows the mains, and so do the substitute power and a
     // following zone's (they stand for a heat); the other powers forced below
     // (holds, tests, the operator's constant power) are meant as they stand.
-    zona.cinitel_napeti = cinitel_napeti_zony(m, cislo, ted);
     zona.napeti_zname = napeti_zony_zname(m, cislo, ted);
+    zona.cinitel_napeti = zona.napeti_zname ? cinitel_pro_napeti(a.napeti[faze_napajeni(a, cislo)]) : 1.0;
 
     // Known before the mode's step: while the station forces the output, the
     // zone's controller does not drive it (nothing may wind up against it), and
